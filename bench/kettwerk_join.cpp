@@ -1,0 +1,60 @@
+// The engine as a command, so that the benchmark can start it exactly like cat: kettwerk_join TARGET SOURCE...
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "join_error.h"
+#include "join_job.h"
+
+namespace {
+
+class Silent : public kettwerk::JoinProgress {
+    void MarkSource(std::size_t) override {}
+    void ShowProgress(std::u16string_view) override {}
+    void RepaintNow() override {}
+};
+
+// The process's own high-water mark. Counted from exec on, unlike ru_maxrss, which includes the spawning parent.
+void ReportPeakMemory() {
+    const char* file = std::getenv("KETTWERK_PEAK_FILE");
+    if (!file) {
+        return;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::ofstream(file) << std::atol(line.c_str() + 6) << "\n";
+        }
+    }
+}
+
+std::u16string FromUtf8Ascii(const char* text) {
+    std::u16string out;
+    for (; *text; ++text) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(*text));  // benchmark paths are ASCII
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kettwerk_join TARGET SOURCE...\n");
+        return 2;
+    }
+    kettwerk::SourceList sources;
+    for (int i = 2; i < argc; ++i) {
+        sources.push_back(FromUtf8Ascii(argv[i]));
+    }
+    Silent progress;
+    try {
+        kettwerk::JoinJob(FromUtf8Ascii(argv[1]), sources, progress);
+    } catch (const kettwerk::JoinError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    ReportPeakMemory();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kettwerk needs that are not installed yet.
+#   install-deps.sh          what building and running the program needs
+#   install-deps.sh --test   also what the tests need (virtual X server, xdotool, xprop)
+set -euo pipefail
+
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+    as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

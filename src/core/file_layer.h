@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kettwerk {
+
+// The outcome of one file operation: 0, or the Windows system error number of the failure, whatever the platform.
+using IoCode = std::int32_t;
+inline constexpr IoCode kIoOk = 0;
+
+// Names one file independently of the path used to reach it (device and inode, or volume serial and file index).
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// How much one read or write moved, or why it failed.
+struct Transfer {
+    IoCode code = kIoOk;
+    std::size_t bytes = 0;
+};
+
+// One open file or standard stream. Destroying it closes a file that is still open and ignores the outcome; that
+// is the path of a failed join, whose first error is the one worth reporting.
+class File {
+  public:
+    virtual ~File() = default;
+
+    // Reads at most into.size() bytes; 0 bytes means the end. Interrupted calls are retried.
+    virtual Transfer Read(std::span<std::byte> into) = 0;
+    // Writes once. Fewer bytes than given, without an error, is a short write for the caller to judge.
+    virtual Transfer Write(std::span<const std::byte> from) = 0;
+    // Closes a file; a standard stream stays open.
+    virtual IoCode Close() = 0;
+    // Empties a regular file; streams, pipes and devices cannot be emptied and are left as they are.
+    virtual IoCode Empty() = 0;
+    // Only regular files have one: they are what a join could destroy by reading from its own target.
+    virtual std::optional<FileIdentity> Identity() const = 0;
+};
+
+struct OpenResult {
+    IoCode code = kIoOk;
+    std::unique_ptr<File> file;  // set exactly when code is kIoOk
+};
+
+// The operating system's files, as the join needs them. Paths are handed to the system whole: never shortened,
+// never made absolute. An empty path names a standard stream, which is used as it is and never closed.
+class FileLayer {
+  public:
+    virtual ~FileLayer() = default;
+
+    // For reading and writing, created if missing, its contents kept: the join empties it only once it knows that
+    // the target is none of the sources. The empty path is standard output.
+    virtual OpenResult OpenTarget(std::u16string_view path) = 0;
+    // For reading only. The empty path is standard input.
+    virtual OpenResult OpenSource(std::u16string_view path) = 0;
+    // The identity of the regular file that path names now, found without opening it (opening a pipe can block).
+    virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path) = 0;
+};
+
+// The back end of the platform the program runs on.
+FileLayer& SystemFileLayer();
+
+}  // namespace kettwerk

@@ -1,0 +1,85 @@
+#include "join_job.h"
+
+#include <memory>
+
+#include "io_error_message.h"
+#include "join_error.h"
+
+namespace kettwerk {
+namespace {
+
+void Check(IoCode code, std::u16string_view path) {
+    if (code != kIoOk) {
+        throw JoinError(code, path);
+    }
+}
+
+std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
+    Check(opened.code, path);
+    return std::move(opened.file);
+}
+
+// Emptying a target that is also a source would destroy that source before it is read, and reading a file while
+// appending to it never ends. Identity, not the name, decides: a link or another spelling reaches the same file.
+void RefuseTargetAmongSources(File& target, std::u16string_view targetPath, const SourceList& sources,
+                              FileLayer& files) {
+    const auto targetId = target.Identity();
+    if (!targetId) {
+        return;
+    }
+    for (const auto& source : sources) {
+        if (files.IdentityOf(source) == targetId) {
+            throw TargetIsSourceError(targetPath);
+        }
+    }
+}
+
+// Copies a source to its end. A short read is not the end: pipes and terminals deliver what they have, and only a
+// read of 0 bytes says that nothing more will come.
+void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_view outPath,
+               std::span<std::byte> buffer) {
+    for (;;) {
+        const Transfer read = in.Read(buffer);
+        Check(read.code, inPath);
+        if (read.bytes == 0) {
+            return;
+        }
+        const Transfer written = out.Write(buffer.first(read.bytes));
+        Check(written.code, outPath);
+        if (written.bytes != read.bytes) {
+            throw JoinError(codes::kShortWrite, outPath);
+        }
+    }
+}
+
+}  // namespace
+
+void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress) {
+    JoinJob(target, sources, progress, SystemFileLayer());
+}
+
+void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress, FileLayer& files) {
+    // From free memory, not the stack, and before any file is touched: running out of memory then costs nothing.
+    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
+    const std::span<std::byte> block(buffer.get(), kBlockSize);
+
+    const auto out = OpenOrThrow(files.OpenTarget(target), target);
+    RefuseTargetAmongSources(*out, target, sources, files);
+    Check(out->Empty(), target);
+
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        progress.MarkSource(i);
+        const std::u16string& path = sources[i];
+        const auto in = OpenOrThrow(files.OpenSource(path), path);
+        CopyToEnd(*in, path, *out, target, block);
+        Check(in->Close(), path);
+        std::u16string status = u"Bearbeitet: ";
+        status += path;
+        progress.ShowProgress(status);
+        progress.RepaintNow();
+    }
+    Check(out->Close(), target);
+    progress.ShowProgress(u"Fertig!");
+}
+
+}  // namespace kettwerk

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kettwerk {
+
+// Receives what a running join wants the user to see. The join calls these from its own thread, in a fixed order:
+// per source MarkSource, then (once the source is copied) ShowProgress and RepaintNow; at the end ShowProgress
+// with "Fertig!". A receiver must not throw for ordinary display work; whatever it throws ends the join.
+class JoinProgress {
+  public:
+    virtual ~JoinProgress() = default;
+
+    // The source with this index is about to be copied.
+    virtual void MarkSource(std::size_t index) = 0;
+    // A status text for the user ("Bearbeitet: <path>" or "Fertig!").
+    virtual void ShowProgress(std::u16string_view text) = 0;
+    // Paint whatever is waiting to be painted now: the join holds the caller's thread until it ends.
+    virtual void RepaintNow() = 0;
+};
+
+}  // namespace kettwerk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kettwerk {
+
+// The files whose bytes a join writes one after the other, in the order they were appended. Entries are kept
+// exactly as given: duplicates stay, nothing is sorted and nothing is checked until the join reaches them.
+using SourceList = std::vector<std::u16string>;
+
+// Proposes a target for a source path by dropping its last extension ("film.avi.001" -> "film.avi").
+//
+// Only '.', '\\' and ':' stop the backward search, so a full stop in a folder name ("C:\Daten.alt\film") or
+// behind a drive prefix is never taken for an extension. '/' is deliberately an ordinary character: the rule is
+// the one users know from Windows, and keeping it means the proposal is the same on every platform.
+std::u16string StripExtension(std::u16string_view path);
+
+}  // namespace kettwerk

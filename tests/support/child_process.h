@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace kettwerk::testing {
+
+// Runs body in a forked child and returns its exit code (128 + signal number if a signal ended it). Used for
+// tests that change process-wide state: limits, standard streams, the user id.
+int RunInChild(const std::function<int()>& body);
+
+// Inside a child: gives up root for the "nobody" user, so that file permissions apply. Returns false when that
+// is impossible. A process that is not root keeps its own user and returns true.
+bool DropRootPrivileges();
+
+// The number of descriptors this process has open.
+int OpenDescriptorCount();
+
+}  // namespace kettwerk::testing

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "source_list.h"
+#include "utf.h"
+
+namespace kettwerk {
+namespace {
+
+struct Case {
+    std::u16string_view path;
+    std::u16string_view expected;
+};
+
+class StripExtensionTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StripExtensionTest, DropsOnlyTheLastExtensionOfTheLastComponent) {
+    const Case& c = GetParam();
+    EXPECT_EQ(StripExtension(c.path), c.expected) << Utf8ForDisplay(c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StripExtensionTest,
+    ::testing::Values(Case{u"C:\\Filme\\film.avi.001", u"C:\\Filme\\film.avi"},
+                      Case{u"C:\\Filme\\archiv.tar.gz", u"C:\\Filme\\archiv.tar"},
+                      Case{u"C:\\Filme\\film", u"C:\\Filme\\film"},
+                      Case{u"C:\\Daten.alt\\film", u"C:\\Daten.alt\\film"},
+                      Case{u"C:\\Filme\\film.", u"C:\\Filme\\film"}, Case{u"C:\\Filme\\film..", u"C:\\Filme\\film."},
+                      Case{u".profile", u""}, Case{u"C:\\Filme\\.profile", u"C:\\Filme\\"},
+                      Case{u"C:film.bin", u"C:film"}, Case{u"C:.bin", u"C:"}, Case{u"C:", u"C:"},
+                      Case{u"C:\\Filme\\", u"C:\\Filme\\"}, Case{u"C:/Daten.alt/film", u"C:/Daten"},
+                      Case{u"/home/anna/film.avi.001", u"/home/anna/film.avi"},
+                      Case{u"\\\\srv.firma\\Daten\\film.avi.001", u"\\\\srv.firma\\Daten\\film.avi"},
+                      Case{u"\\\\srv.firma\\Daten", u"\\\\srv.firma\\Daten"},
+                      Case{u"C:\\Bücher\\Überblick.ä€😀.001", u"C:\\Bücher\\Überblick.ä€😀"}, Case{u"", u""}));
+
+}  // namespace
+}  // namespace kettwerk
