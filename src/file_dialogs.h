@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+#include <optional>
+
+// The window's two file dialogs. Both are Qt's own (non-native) dialogs, so that they behave the same on every
+// platform, read German through the shell's translations, and can be driven by tests.
+//
+// Execute() shows the dialog modally and tells whether the user confirmed it. A test can preset the answer of
+// the next Execute() instead, as if the user had chosen those files (or cancelled, with nullopt).
+
+// Several files at once, every file listed, no file type to choose, and a typed name of a file that does not
+// exist yet is taken as it is. The stock ExistingFiles mode refuses such a name, AnyFile takes only one name:
+// this keeps the first and takes the typed names itself.
+class TOpenDialog : public QFileDialog {
+    Q_OBJECT
+
+  public:
+    explicit TOpenDialog(QWidget* parent);
+
+    bool Execute();
+    // Full paths in the order of the choice; the first of them is the dialog's file name.
+    const QStringList& Files() const { return files_; }
+    QString FileName() const { return files_.value(0); }
+
+    void PresetNextAnswer(std::optional<QStringList> files);
+
+    void accept() override;
+
+  private:
+    void EnableAccept();
+
+    QStringList files_;
+    bool preset_ = false;
+    std::optional<QStringList> presetFiles_;
+};
+
+// One name, asked for nothing: no question before replacing a file and no extension appended.
+class TSaveDialog : public QFileDialog {
+    Q_OBJECT
+
+  public:
+    explicit TSaveDialog(QWidget* parent);
+
+    // The name to show when the dialog opens: a full path, a bare name or nothing.
+    void SetFileName(const QString& name) { fileName_ = name; }
+    bool Execute();
+    QString FileName() const { return fileName_; }
+
+    void PresetNextAnswer(std::optional<QString> file);
+
+  private:
+    QString fileName_;
+    bool preset_ = false;
+    std::optional<QString> presetFile_;
+};
+
+// The names typed into a file dialog's name field: several in double quotes ("a" "b"), or one without quotes.
+QStringList TypedFileNames(const QString& text);

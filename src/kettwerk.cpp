@@ -1,0 +1,366 @@
+#include "kettwerk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "file_dialogs.h"
+#include "form_layout.h"
+#include "join_job.h"
+
+const char16_t* const InstructionsText =
+    u"1: Quelldateien hinzufügen über Knopf oder Drag & Drop\r\n"
+    u"2: Dateiname der Zieldatei festlegen oder ändern\r"
+    u"3: Auf \"Verkettieren\" klicken\r"
+    u"4: Fertig!";
+
+namespace {
+
+// Thirty pictures a second look like motion to people; painting more often only slows a join of many small
+// sources down.
+constexpr auto kPaintInterval = std::chrono::milliseconds(33);
+
+QRect ToQRect(const kettwerk::Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+// Plain text rows exactly one text line high, as in the design. Drawn directly rather than through the style's
+// item machinery, which lays every row out anew and made each paint of the list cost milliseconds.
+class OneLineRows : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                     option.fontMetrics.height());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        }
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+};
+
+QPushButton* MakeButton(QWidget* parent, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    // Enter clicks the focused button; outside a dialog only auto-default buttons do that.
+    button->setAutoDefault(true);
+    return button;
+}
+
+// The accelerator letter of a caption such as "Ver&kettieren", lower case.
+QChar AcceleratorOf(const QPushButton* button) {
+    const QString text = button->text();
+    const int at = text.indexOf(u'&');
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+}
+
+}  // namespace
+
+TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent) : QWidget(parent), guard_(std::move(guard)) {
+    CreateComponents();
+    AdaptToDensity();
+    SetUpKeyboard();
+    FormCreate(this);
+}
+
+TVerkettierenForm::~TVerkettierenForm() = default;
+
+void TVerkettierenForm::CreateComponents() {
+    setWindowTitle(QStringLiteral("Dateien verkettieren"));
+
+    OpenDialog1 = new TOpenDialog(this);
+    ListBox1 = new QListWidget(this);
+    SaveDialog1 = new TSaveDialog(this);
+    Button1 = MakeButton(this, QStringLiteral("&Dateien hinzufügen"));
+    LabeledEdit1 = new QLineEdit(this);
+    EditLabel = new QLabel(QStringLiteral("Zieldatei:"), this);
+    Button2 = MakeButton(this, QStringLiteral("&Zieldatei festlegen"));
+    Button3 = MakeButton(this, QStringLiteral("Ver&kettieren"));
+    StaticText1 = new QLabel(this);
+    Button4 = MakeButton(this, QStringLiteral("Liste &löschen"));
+
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setUniformItemSizes(true);  // keeps thousands of rows cheap to lay out
+    ListBox1->setItemDelegate(new OneLineRows(ListBox1));
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setWordWrap(false);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    // Drops belong to the window wherever they land; an edit would paste the file URLs as text.
+    ListBox1->setAcceptDrops(false);
+    ListBox1->viewport()->setAcceptDrops(false);
+    LabeledEdit1->setAcceptDrops(false);
+
+    EditLabel->setTextFormat(Qt::PlainText);
+    EditLabel->setFocusPolicy(Qt::NoFocus);
+
+    StaticText1->setTextFormat(Qt::PlainText);  // the "&" in "Drag & Drop" is text, not an accelerator
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1->setWordWrap(false);
+    StaticText1->setFocusPolicy(Qt::NoFocus);
+
+    Button1->setToolTip(QStringLiteral("Markieren sie im Dialog mehrere Dateien mit SHIFT+Click und STRG+Click"));
+    Button4->setToolTip(QStringLiteral("Löscht die Liste der Dateien"));
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button1Click, Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button2Click, Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Starten1Click, Button3); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button4Click, Button4); });
+}
+
+void TVerkettierenForm::AdaptToDensity() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(kettwerk::FontPixelsForDpi(logicalDpiY()));
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    const QFontMetrics metrics(font);
+    textHeight_ = metrics.height();
+
+    const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
+    resize(layout.client.width, layout.client.height);
+    ListBox1->setGeometry(ToQRect(layout.listBox1));
+    Button1->setGeometry(ToQRect(layout.button1));
+    Button2->setGeometry(ToQRect(layout.button2));
+    Button3->setGeometry(ToQRect(layout.button3));
+    Button4->setGeometry(ToQRect(layout.button4));
+    StaticText1->move(layout.staticText1.left, layout.staticText1.top);
+
+    // The edit's height and its label follow the font: a text line plus eight thin borders, the label on top.
+    QRect edit = ToQRect(layout.labeledEdit1);
+    edit.setHeight(textHeight_ + 8);
+    LabeledEdit1->setGeometry(edit);
+    const QSize label(metrics.horizontalAdvance(EditLabel->text()), textHeight_);
+    EditLabel->setGeometry(edit.left(), edit.top() - label.height() - kettwerk::kEditLabelGap, label.width(),
+                           label.height());
+}
+
+void TVerkettierenForm::SetUpKeyboard() {
+    setTabOrder(ListBox1, Button1);
+    setTabOrder(Button1, LabeledEdit1);
+    setTabOrder(LabeledEdit1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+    ListBox1->setFocus();
+
+    // Alt+letter comes with the captions; the letter is compared without regard to case, so Alt+Shift+letter
+    // clicks as well.
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+        const QChar letter = AcceleratorOf(button);
+        const QKeySequence keys(
+            QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key(QKeySequence(QString(letter))[0].key())));
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
+    }
+}
+
+void TVerkettierenForm::Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender) {
+    guard_([this, handler, sender] { (this->*handler)(sender); });
+}
+
+void TVerkettierenForm::FormCreate(QObject*) {
+    QString text = QString::fromUtf16(InstructionsText);
+    const QFontMetrics metrics(font());
+    // Measured as one line, the line ends counting like any other character.
+    QString oneLine = text;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    StaticText1->setText(text);
+    StaticText1->resize(metrics.horizontalAdvance(oneLine) + 4, kettwerk::kStaticTextHeight);
+
+    // Files dropped anywhere on the window come to the window.
+    setAcceptDrops(true);
+}
+
+void TVerkettierenForm::Starten1Click(QObject*) {
+    // However the join ends, the list shows its last mark when the window is painted next.
+    struct CatchUp {
+        TVerkettierenForm* form;
+        ~CatchUp() { form->CatchUpList(); }
+    } catchUp{this};
+    lastPaint_ = {};
+
+    kettwerk::SourceList sources;
+    sources.reserve(static_cast<std::size_t>(ListBox1->count()));
+    for (int row = 0; row < ListBox1->count(); ++row) {
+        sources.push_back(ListBox1->item(row)->text().toStdU16String());
+    }
+    kettwerk::JoinJob(LabeledEdit1->text().toStdU16String(), sources, *this);
+}
+
+void TVerkettierenForm::Button1Click(QObject*) {
+    if (!OpenDialog1->Execute()) {
+        return;
+    }
+    AppendSources(OpenDialog1->Files());
+    ListBox1->setToolTip(OpenDialog1->FileName());
+    ProposeTarget(OpenDialog1->FileName());
+}
+
+void TVerkettierenForm::Button2Click(QObject*) {
+    SaveDialog1->SetFileName(LabeledEdit1->text());
+    if (!SaveDialog1->Execute()) {
+        return;
+    }
+    LabeledEdit1->setText(SaveDialog1->FileName());
+}
+
+void TVerkettierenForm::Button4Click(QObject*) {
+    ListBox1->clear();
+}
+
+void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
+    const QList<QUrl> urls = Message->mimeData()->urls();
+    Message->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        const QString name = QDir::toNativeSeparators(url.toLocalFile());
+        AppendSources({name});
+        ProposeTarget(name);
+    }
+}
+
+void TVerkettierenForm::AppendSources(const QStringList& paths) {
+    // A list widget counts its rows in an int; past that it cannot take another.
+    if (paths.size() > std::numeric_limits<int>::max() - ListBox1->count()) {
+        throw std::length_error("Zeile kann nicht eingefügt werden");
+    }
+    ListBox1->addItems(paths);
+}
+
+void TVerkettierenForm::ProposeTarget(const QString& source) {
+    LabeledEdit1->setText(QString::fromStdU16String(kettwerk::StripExtension(source.toStdU16String())));
+    LabeledEdit1->setToolTip(LabeledEdit1->text());
+}
+
+namespace {
+
+// Only drags that name at least one local file or folder take part; anything else is refused at once.
+bool CarriesLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return false;
+    }
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+}  // namespace
+
+void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (CarriesLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (CarriesLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TVerkettierenForm::dropEvent(QDropEvent* event) {
+    if (!CarriesLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    guard_([this, event] { WMDropFiles(event); });
+}
+
+void TVerkettierenForm::MarkSource(std::size_t index) {
+    // The selection itself changes at once; the list's own reaction (repainting rows, scrolling) waits for the
+    // next paint, which would otherwise cost more than the copy of a small source.
+    {
+        const QSignalBlocker quiet(ListBox1->selectionModel());
+        ListBox1->selectionModel()->setCurrentIndex(ListBox1->model()->index(static_cast<int>(index), 0),
+                                                    QItemSelectionModel::ClearAndSelect);
+    }
+    listBehind_ = true;
+    PaintIfDue();  // a long source after a quick run must not be copied under an old picture
+}
+
+void TVerkettierenForm::ShowProgress(std::u16string_view text) {
+    setWindowTitle(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TVerkettierenForm::RepaintNow() {
+    PaintIfDue();
+}
+
+void TVerkettierenForm::PaintIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPaint_ < kPaintInterval) {
+        return;
+    }
+    lastPaint_ = now;
+    CatchUpList();
+    // Paints only the regions waiting for it, and takes nothing else from the queue: no input reaches the window
+    // while the join runs.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+void TVerkettierenForm::CatchUpList() {
+    if (!listBehind_) {
+        return;
+    }
+    listBehind_ = false;
+    ListBox1->viewport()->update();
+    if (QListWidgetItem* current = ListBox1->currentItem()) {
+        ListBox1->scrollToItem(current);
+    }
+    ListBox1->horizontalScrollBar()->setValue(0);  // the list never scrolls sideways
+}
+
+void TVerkettierenForm::keyPressEvent(QKeyEvent* event) {
+    // A push button ignores letter keys, so they arrive here; the bare accelerator letter then clicks as Alt would.
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) &&
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && !event->text().isEmpty()) {
+        const QChar letter = event->text().at(0).toLower();
+        for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+            if (AcceleratorOf(button) == letter) {
+                button->animateClick();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TVerkettierenForm::resizeEvent(QResizeEvent* event) {
+    ListBox1->resize(ListBox1->width(), height());  // the list fills the window's height, nothing else follows
+    QWidget::resizeEvent(event);
+}

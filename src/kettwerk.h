@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <chrono>
+#include <functional>
+
+#include "join_progress.h"
+
+class QDropEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TOpenDialog;
+class TSaveDialog;
+
+// Runs one handler of the window. The application shell supplies it: it shows whatever the handler throws and
+// returns normally, so that no exception unwinds through the toolkit's frames.
+using HandlerGuard = std::function<void(const std::function<void()>& handler)>;
+
+// The one window: the source list on the left, the target name, four buttons and the instructions. It is also
+// the join's progress display: the running source's row is marked and the caption says what was done last.
+class TVerkettierenForm : public QWidget, public kettwerk::JoinProgress {
+    Q_OBJECT
+
+  public:
+    explicit TVerkettierenForm(HandlerGuard guard, QWidget* parent = nullptr);
+    ~TVerkettierenForm() override;
+
+    // The components, named as in the form's design.
+    TOpenDialog* OpenDialog1;
+    QListWidget* ListBox1;
+    TSaveDialog* SaveDialog1;
+    QPushButton* Button1;
+    QLineEdit* LabeledEdit1;
+    QLabel* EditLabel;  // the label bound to LabeledEdit1
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QLabel* StaticText1;
+    QPushButton* Button4;
+
+    // Handlers. Each runs inside the shell's guard; none catches anything.
+    void Starten1Click(QObject* Sender);
+    void FormCreate(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void Button4Click(QObject* Sender);
+    // Files dropped from the file manager anywhere on the window.
+    void WMDropFiles(QDropEvent* Message);
+
+    // JoinProgress
+    void MarkSource(std::size_t index) override;
+    void ShowProgress(std::u16string_view text) override;
+    void RepaintNow() override;
+
+    // The text height the layout was adapted to (the font's line height).
+    int TextHeight() const { return textHeight_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void CreateComponents();
+    void AdaptToDensity();
+    void SetUpKeyboard();
+    void Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender);
+    void PaintIfDue();
+    void CatchUpList();
+    void AppendSources(const QStringList& paths);
+    void ProposeTarget(const QString& source);
+
+    HandlerGuard guard_;
+    int textHeight_ = 0;
+    // Painting costs far more than joining a small source: during a join the window paints at most thirty times
+    // a second, and the list catches up with its marks then.
+    std::chrono::steady_clock::time_point lastPaint_{};
+    bool listBehind_ = false;
+};
+
+// The instructions, with the line ends of the design: CR LF after the first line, a lone CR after the others.
+extern const char16_t* const InstructionsText;

@@ -1,0 +1,5 @@
+#include "verkettieren.h"
+
+int main(int argc, char** argv) {
+    return RunKettwerk(argc, argv);
+}

@@ -1,0 +1,97 @@
+#include "verkettieren.h"
+
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
+#include <csignal>
+#include <new>
+
+#include "join_error.h"
+#include "kettwerk.h"
+#include "utf.h"
+
+std::u16string WithFullStop(std::u16string_view message) {
+    std::u16string text(message);
+    if (!text.empty() && text.back() > u'.') {
+        text += u'.';
+    }
+    return text;
+}
+
+std::u16string MessageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const kettwerk::JoinError& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return u"Zu wenig Arbeitsspeicher";
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what()).toStdU16String();
+    } catch (...) {
+        return u"Unbekannter Fehler";
+    }
+}
+
+void ShowErrorBox(const QString& text, QWidget* mainWindow) {
+    // A pressed button or a drag must not stay half done behind the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QPointer<QWidget> active = QApplication::activeWindow() ? QApplication::activeWindow() : mainWindow;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kettwerk"), text, QMessageBox::Ok, active);
+    box.setTextFormat(Qt::PlainText);  // a path may hold "<" or "&": it is text, never markup
+    box.exec();
+
+    // Without a window manager nobody re-activates the window after the box, and accelerators need an active one.
+    if (active) {
+        active->activateWindow();
+    }
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RunGuarded(const std::function<void()>& handler, QWidget* mainWindow) {
+    try {
+        handler();
+    } catch (...) {
+        const std::u16string text = WithFullStop(MessageOf(std::current_exception()));
+        ShowErrorBox(QString::fromStdU16String(text), mainWindow);
+    }
+}
+
+KettwerkApplication::KettwerkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); }, mainWindow_);
+    return handled;
+}
+
+int RunKettwerk(int& argc, char** argv) {
+    // With an empty target the join writes to standard output; a reader that went away must give a write error,
+    // not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    KettwerkApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kettwerk/MAINICON.xpm")));
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+    // The title of the error boxes. Deliberately not the display name, which Qt would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("Kettwerk"));
+
+    TVerkettierenForm* form = nullptr;
+    TVerkettierenForm VerkettierenForm([&form](const std::function<void()>& handler) { RunGuarded(handler, form); });
+    form = &VerkettierenForm;
+    app.SetMainWindow(form);
+    VerkettierenForm.show();
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "form_layout.h"
+
+namespace kettwerk {
+namespace {
+
+TEST(FormLayoutTest, DesignTextHeightKeepsTheDesign) {
+    EXPECT_EQ(AdaptLayout(16), DesignLayout());
+}
+
+// The worked example of the design at text height 12.
+TEST(FormLayoutTest, TextHeightTwelve) {
+    const FormLayout l = AdaptLayout(12);
+    EXPECT_EQ(l.button1, (Rect{210, 12, 91, 19}));
+    EXPECT_EQ(l.listBox1.width, 196);
+    EXPECT_EQ(l.client, (Rect{0, 0, 475, 266}));
+}
+
+// Edges are scaled, not sizes: controls that meet in the design still meet, and the list still reaches the
+// bottom of the client area.
+TEST(FormLayoutTest, ScaledEdgesStillMeet) {
+    for (int t = 8; t <= 40; ++t) {
+        const FormLayout l = AdaptLayout(t);
+        EXPECT_EQ(l.listBox1.top + l.listBox1.height, l.client.height) << t;
+        EXPECT_EQ(l.button1.left, l.button2.left) << t;
+        EXPECT_EQ(l.button1.left + l.button1.width, l.button3.left + l.button3.width) << t;
+    }
+}
+
+TEST(FormLayoutTest, FontFollowsTheDensityRoundingHalvesAway) {
+    EXPECT_EQ(FontPixelsForDpi(120), 13);
+    EXPECT_EQ(FontPixelsForDpi(96), 10);   // 10.4
+    EXPECT_EQ(FontPixelsForDpi(144), 16);  // 15.6
+    EXPECT_EQ(FontPixelsForDpi(240), 26);
+    EXPECT_EQ(MulDivRound(5, 3, 2), 8);    // 7.5 goes up
+    EXPECT_EQ(MulDivRound(-5, 3, 2), -8);  // -7.5 goes down
+}
+
+}  // namespace
+}  // namespace kettwerk

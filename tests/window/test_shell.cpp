@@ -1,0 +1,122 @@
+// The application shell: the full-stop rule, the messages of exceptions, the error box and the guards.
+
+#include <QTest>
+#include <QTimer>
+#include <new>
+#include <stdexcept>
+
+#include "form_fixture.h"
+#include "join_error.h"
+
+using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::SeenBox;
+using kettwerk::testing::ShownForm;
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fullStopRule_data();
+    void fullStopRule();
+    void messagesOfExceptions();
+    void guardShowsTheBoxAndGivesBackActivationAndFocus();
+    void boxShowsTextAsPlainText();
+    void backstopCatchesWhatEscapesAnEventHandler();
+};
+
+void ShellTest::fullStopRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Datei nicht gefunden"
+                            << "Datei nicht gefunden.";
+    QTest::newRow("full stop") << "Fertig."
+                               << "Fertig.";
+    QTest::newRow("exclamation") << "Achtung!"
+                                 << "Achtung!";
+    QTest::newRow("parenthesis") << "(x)"
+                                 << "(x)";
+    QTest::newRow("hyphen") << "Ungültiger Dateiname -"
+                            << "Ungültiger Dateiname -";
+    QTest::newRow("line break") << "Zeile\n"
+                                << "Zeile\n";
+    QTest::newRow("space") << "a "
+                           << "a ";
+    QTest::newRow("question") << "Wirklich?"
+                              << "Wirklich?.";
+    QTest::newRow("slash") << "/tmp/"
+                           << "/tmp/.";
+    QTest::newRow("colon") << "C:"
+                           << "C:.";
+    QTest::newRow("digit") << "E/A-Fehler 32"
+                           << "E/A-Fehler 32.";
+    QTest::newRow("path after code 3") << "Ungültiger Dateiname - /x/film.avi"
+                                       << "Ungültiger Dateiname - /x/film.avi.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void ShellTest::fullStopRule() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdU16String(WithFullStop(message.toStdU16String())), shown);
+}
+
+void ShellTest::messagesOfExceptions() {
+    const auto of = [](auto error) { return QString::fromStdU16String(MessageOf(std::make_exception_ptr(error))); };
+    QCOMPARE(of(kettwerk::JoinError(2, u"/x")), QStringLiteral("Datei nicht gefunden"));
+    QCOMPARE(of(std::bad_alloc()), QStringLiteral("Zu wenig Arbeitsspeicher"));
+    QCOMPARE(of(std::runtime_error("Zeile kann nicht eingefügt werden")),
+             QStringLiteral("Zeile kann nicht eingefügt werden"));
+    QCOMPARE(of(42), QStringLiteral("Unbekannter Fehler"));
+}
+
+void ShellTest::guardShowsTheBoxAndGivesBackActivationAndFocus() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Button2->setFocus();
+    SeenBox seen;
+    ConfirmNextBox(seen);
+    bool after = false;
+    RunGuarded(
+        [&] {
+            throw std::bad_alloc();
+            after = true;
+        },
+        form.get());
+    QVERIFY(seen.shown);
+    QVERIFY(!after);
+    QCOMPARE(seen.title, QStringLiteral("Kettwerk"));
+    QCOMPARE(seen.text, QStringLiteral("Zu wenig Arbeitsspeicher."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Button2));
+}
+
+void ShellTest::boxShowsTextAsPlainText() {
+    auto form = ShownForm();
+    SeenBox seen;
+    ConfirmNextBox(seen);
+    RunGuarded([] { throw kettwerk::JoinError(3, u"/tmp/<b>fett</b>"); }, form.get());
+    QCOMPARE(seen.text, QStringLiteral("Ungültiger Dateiname - /tmp/<b>fett</b>."));
+    QCOMPARE(seen.format, Qt::PlainText);
+}
+
+void ShellTest::backstopCatchesWhatEscapesAnEventHandler() {
+    auto form = ShownForm();
+    static_cast<KettwerkApplication*>(qApp)->SetMainWindow(form.get());
+    SeenBox seen;
+    ConfirmNextBox(seen);
+    QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("Von einem Zeitgeber"); });
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("Von einem Zeitgeber."));
+    QVERIFY(form->isVisible());
+}
+
+int main(int argc, char** argv) {
+    KettwerkApplication app(argc, argv);
+    ShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_shell.moc"

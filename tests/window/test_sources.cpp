@@ -1,0 +1,350 @@
+// Filling the list and naming the target: the open and save dialogs, drops from the file manager, clearing.
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "file_dialogs.h"
+#include "form_fixture.h"
+#include "temp_dir.h"
+
+using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::SeenBox;
+using kettwerk::testing::ShownForm;
+using kettwerk::testing::TempDir;
+
+namespace {
+
+QStringList Rows(const TVerkettierenForm& form) {
+    QStringList rows;
+    for (int i = 0; i < form.ListBox1->count(); ++i) {
+        rows << form.ListBox1->item(i)->text();
+    }
+    return rows;
+}
+
+QMimeData* FileUrls(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    data->setUrls(urls);
+    return data;
+}
+
+// Delivers a whole drag (enter, move, drop) to widget as the toolkit would, with the toolkit's propagation to
+// parents that take drops. Returns whether the drop was accepted.
+bool DragAndDrop(QWidget* widget, QMimeData* data) {
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted()) {
+        delete data;
+        return false;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    delete data;
+    return drop.isAccepted();
+}
+
+// Runs body as soon as a file dialog is open on top of the window.
+void WhenDialogOpens(std::function<void(QFileDialog*)> body) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, body] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        body(dialog);
+    });
+    timer->start();
+}
+
+// The name field, focused as when the user types into it (the dialog rewrites the field from the view's selection
+// while the field has no focus).
+QLineEdit* NameEdit(QFileDialog* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) {
+        qWarning("the file dialog did not become active");
+    }
+    edit->setFocus();
+    return edit;
+}
+
+QPushButton* AcceptButton(QFileDialog* dialog) {
+    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    return box->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                       : QDialogButtonBox::Save);
+}
+
+}  // namespace
+
+class SourcesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void eachActionChangesWhatItShouldAndNothingElse();
+    void dropsAnywhereReachTheWindowAndInsertNoText();
+    void dragsWithoutLocalFilesAreRefused();
+    void samePathTwiceIsJoinedTwice();
+    void typedNamesInTheRealOpenDialog();
+    void openDialogReopensOnItsLastFirstChoice();
+    void realSaveDialogTakesTheNameAsItIs();
+    void emptyTargetOpensTheSaveDialogEmpty();
+    void typedNames_data();
+    void typedNames();
+};
+
+// Every action, from the same starting point: one row, a target, both hints set.
+void SourcesTest::eachActionChangesWhatItShouldAndNothingElse() {
+    struct Case {
+        const char* name;
+        std::function<void(TVerkettierenForm&)> act;
+        QStringList rows;
+        QString target;
+        QString listHint;
+        QString editHint;
+    };
+    const QList<Case> cases = {
+        {"open dialog, several files",
+         [](TVerkettierenForm& f) {
+             f.OpenDialog1->PresetNextAnswer(QStringList{"/d/film.avi.001", "/d/film.avi.002"});
+             f.Button1->click();
+         },
+         {"/alt", "/d/film.avi.001", "/d/film.avi.002"},
+         "/d/film.avi",
+         "/d/film.avi.001",
+         "/d/film.avi"},
+        {"drop of three names",
+         [](TVerkettierenForm& f) {
+             DragAndDrop(&f, FileUrls({"/d/a.tar.gz", "/d/b.001", "/e/Ordner.x"}));
+         },
+         {"/alt", "/d/a.tar.gz", "/d/b.001", "/e/Ordner.x"},
+         "/e/Ordner",
+         "Listenhinweis",
+         "/e/Ordner"},
+        {"clear", [](TVerkettierenForm& f) { f.Button4->click(); }, {}, "ziel", "Listenhinweis", "Zielhinweis"},
+        {"clear twice",
+         [](TVerkettierenForm& f) {
+             f.Button4->click();
+             f.Button4->click();
+         },
+         {},
+         "ziel",
+         "Listenhinweis",
+         "Zielhinweis"},
+        {"save dialog",
+         [](TVerkettierenForm& f) {
+             f.SaveDialog1->PresetNextAnswer(QStringLiteral("/e/neu.bin"));
+             f.Button2->click();
+         },
+         {"/alt"},
+         "/e/neu.bin",
+         "Listenhinweis",
+         "Zielhinweis"},
+        {"open dialog cancelled",
+         [](TVerkettierenForm& f) {
+             f.OpenDialog1->PresetNextAnswer(std::nullopt);
+             f.Button1->click();
+         },
+         {"/alt"},
+         "ziel",
+         "Listenhinweis",
+         "Zielhinweis"},
+        {"save dialog cancelled",
+         [](TVerkettierenForm& f) {
+             f.SaveDialog1->PresetNextAnswer(std::nullopt);
+             f.Button2->click();
+         },
+         {"/alt"},
+         "ziel",
+         "Listenhinweis",
+         "Zielhinweis"},
+        {"typing",
+         [](TVerkettierenForm& f) {
+             f.LabeledEdit1->setFocus();
+             QTest::keyClicks(f.LabeledEdit1, "x");
+         },
+         {"/alt"},
+         "zielx",
+         "Listenhinweis",
+         "Zielhinweis"},
+    };
+    for (const Case& c : cases) {
+        auto form = ShownForm();
+        form->ListBox1->addItem(QStringLiteral("/alt"));
+        form->LabeledEdit1->setText(QStringLiteral("ziel"));
+        form->ListBox1->setToolTip(QStringLiteral("Listenhinweis"));
+        form->LabeledEdit1->setToolTip(QStringLiteral("Zielhinweis"));
+        c.act(*form);
+        QVERIFY2(Rows(*form) == c.rows, c.name);
+        QVERIFY2(form->LabeledEdit1->text() == c.target, c.name);
+        QVERIFY2(form->ListBox1->toolTip() == c.listHint, c.name);
+        QVERIFY2(form->LabeledEdit1->toolTip() == c.editHint, c.name);
+    }
+}
+
+void SourcesTest::dropsAnywhereReachTheWindowAndInsertNoText() {
+    auto form = ShownForm();
+    QList<QWidget*> places = {
+        form->LabeledEdit1, form->ListBox1->viewport(), form->EditLabel, form->StaticText1, form->Button3, form.get()};
+    QStringList expected;
+    int i = 0;
+    for (QWidget* place : places) {
+        const QString path = QStringLiteral("/quelle/teil.%1").arg(++i, 3, 10, QLatin1Char('0'));
+        QVERIFY2(DragAndDrop(place, FileUrls({path})), qPrintable(place->metaObject()->className()));
+        expected << path;
+        QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("/quelle/teil"));
+    }
+    QCOMPARE(Rows(*form), expected);
+}
+
+void SourcesTest::dragsWithoutLocalFilesAreRefused() {
+    auto form = ShownForm();
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("/etc/passwd"));
+    QVERIFY(!DragAndDrop(form->LabeledEdit1, text));
+    auto* web = new QMimeData;
+    web->setUrls({QUrl(QStringLiteral("https://example.org/film.avi.001"))});
+    QVERIFY(!DragAndDrop(form.get(), web));
+    QCOMPARE(form->ListBox1->count(), 0);
+    QCOMPARE(form->LabeledEdit1->text(), QString());
+}
+
+void SourcesTest::samePathTwiceIsJoinedTwice() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("teil.001", "ab"));
+    auto form = ShownForm();
+    form->OpenDialog1->PresetNextAnswer(QStringList{a});
+    form->Button1->click();
+    DragAndDrop(form->ListBox1->viewport(), FileUrls({a}));
+    QCOMPARE(Rows(*form), QStringList({a, a}));
+    form->Button3->click();
+    QCOMPARE(dir.Read("teil"), std::string("abab"));
+}
+
+// The real dialog, typed into as a user would: an existing and a missing name, in that order.
+void SourcesTest::typedNamesInTheRealOpenDialog() {
+    TempDir dir;
+    dir.Write("b.002", "B");
+    dir.Write("a.001", "A");
+    auto form = ShownForm();
+    form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+    bool checked = false;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        auto* combo = dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"));
+        checked = combo && !combo->isVisible() && dialog->testOption(QFileDialog::DontUseNativeDialog) &&
+                  dialog->fileMode() == QFileDialog::ExistingFiles;
+        QTest::keyClicks(NameEdit(dialog), QStringLiteral("\"b.002\" \"fehlt.003\" \"a.001\""));
+        QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
+        QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+    });
+    form->Button1->click();
+
+    QVERIFY(checked);
+    const QString b = QString::fromStdString(dir.Path("b.002")),
+                  missing = QString::fromStdString(dir.Path("fehlt.003"));
+    QCOMPARE(Rows(*form), QStringList({b, missing, QString::fromStdString(dir.Path("a.001"))}));
+    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("b")));
+    QCOMPARE(form->ListBox1->toolTip(), b);
+
+    SeenBox seen;
+    ConfirmNextBox(seen);
+    form->Button3->click();
+    QCOMPARE(seen.text, QStringLiteral("Datei nicht gefunden."));
+    QCOMPARE(form->ListBox1->currentRow(), 1);
+}
+
+void SourcesTest::openDialogReopensOnItsLastFirstChoice() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("a.001", "A"));
+    auto form = ShownForm();
+    form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+    WhenDialogOpens([](QFileDialog* dialog) {
+        QTest::keyClicks(NameEdit(dialog), QStringLiteral("a.001"));
+        QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
+        AcceptButton(dialog)->click();
+    });
+    form->Button1->click();
+    QString shown;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        shown = QDir(dialog->directory()).absoluteFilePath(NameEdit(dialog)->text());
+        QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
+        AcceptButton(dialog)->click();  // confirming at once appends that file again
+    });
+    form->Button1->click();
+    QCOMPARE(shown, a);
+    QCOMPARE(Rows(*form), QStringList({a, a}));
+
+    WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
+    form->Button1->click();
+    QCOMPARE(Rows(*form), QStringList({a, a}));
+}
+
+void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
+    TempDir dir;
+    dir.Write("vorhanden", "alt");
+    auto form = ShownForm();
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("vorhanden")));
+    QString shownName;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        shownName = NameEdit(dialog)->text();
+        AcceptButton(dialog)->click();  // an existing file: no question comes
+    });
+    form->Button2->click();
+    QCOMPARE(shownName, QStringLiteral("vorhanden"));
+    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("vorhanden")));
+
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        NameEdit(dialog)->clear();
+        QTest::keyClicks(NameEdit(dialog), QStringLiteral("ohne_endung"));
+        AcceptButton(dialog)->click();
+    });
+    form->Button2->click();
+    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("ohne_endung")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void SourcesTest::emptyTargetOpensTheSaveDialogEmpty() {
+    auto form = ShownForm();
+    QString shownName = QStringLiteral("unset");
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        shownName = NameEdit(dialog)->text();
+        dialog->reject();
+    });
+    form->Button2->click();
+    QCOMPARE(shownName, QString());
+    QCOMPARE(form->LabeledEdit1->text(), QString());
+}
+
+void SourcesTest::typedNames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one plain") << "film.avi.001" << QStringList{"film.avi.001"};
+    QTest::newRow("one with spaces") << "mein film.001" << QStringList{"mein film.001"};
+    QTest::newRow("quoted in order") << "\"b\" \"a\"" << QStringList{"b", "a"};
+    QTest::newRow("unclosed quote") << "\"a\" \"b" << QStringList{"a", "b"};
+    QTest::newRow("empty") << "  " << QStringList{};
+}
+
+void SourcesTest::typedNames() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QCOMPARE(TypedFileNames(text), names);
+}
+
+QTEST_MAIN(SourcesTest)
+#include "test_sources.moc"

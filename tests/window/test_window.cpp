@@ -1,0 +1,351 @@
+// The main window on the offscreen platform: layout, texts, keyboard, and joins through the join button.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "file_dialogs.h"
+#include "form_fixture.h"
+#include "form_layout.h"
+#include "temp_dir.h"
+
+using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::SeenBox;
+using kettwerk::testing::ShownForm;
+using kettwerk::testing::TempDir;
+
+namespace {
+
+QRect ToQRect(const kettwerk::Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+// Records what the window shows at each progress call, after the window has handled it.
+class ObservedForm : public TVerkettierenForm {
+  public:
+    using TVerkettierenForm::TVerkettierenForm;
+    void MarkSource(std::size_t index) override {
+        TVerkettierenForm::MarkSource(index);
+        const auto selected = ListBox1->selectedItems();
+        calls << QStringLiteral("mark %1 selected %2")
+                     .arg(index)
+                     .arg(selected.size() == 1 ? ListBox1->row(selected[0]) : -1);
+    }
+    void ShowProgress(std::u16string_view text) override {
+        TVerkettierenForm::ShowProgress(text);
+        calls << QStringLiteral("caption ") + windowTitle();
+    }
+    void RepaintNow() override {
+        TVerkettierenForm::RepaintNow();
+        calls << QStringLiteral("repaint");
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == ListBox1->viewport() && event->type() == QEvent::Paint) {
+            ++viewportPaints;
+        }
+        return TVerkettierenForm::eventFilter(watched, event);
+    }
+
+    QStringList calls;
+    int viewportPaints = 0;
+};
+
+std::unique_ptr<ObservedForm> ShownObservedForm() {
+    auto holder = std::make_shared<TVerkettierenForm*>(nullptr);
+    auto form = std::make_unique<ObservedForm>([holder](const std::function<void()>& h) { RunGuarded(h, *holder); });
+    *holder = form.get();
+    form->ListBox1->viewport()->installEventFilter(form.get());
+    form->show();
+    form->activateWindow();
+    return form;
+}
+
+void AddRows(TVerkettierenForm& form, const QStringList& rows) {
+    form.ListBox1->addItems(rows);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void layoutFollowsTheMeasuredTextHeight();
+    void resizingChangesOnlyTheListHeight();
+    void textsAndHints();
+    void tabOrderBothWays();
+    void acceleratorsClickFromAnywhereAndKeepTheFocus();
+    void bareLetterClicksOnlyWhileAButtonHasTheFocus();
+    void enterClicksOnlyTheFocusedButton();
+    void joinShowsEachSourceThenFinishes();
+    void failedJoinShowsTheErrorAndTheWindowCarriesOn();
+    void paintsPendingRegionsAtMostThirtyTimesASecond();
+};
+
+void WindowTest::layoutFollowsTheMeasuredTextHeight() {
+    auto form = ShownForm();
+    const int t = form->TextHeight();
+    QCOMPARE(t, QFontMetrics(form->font()).height());
+    QCOMPARE(form->font().pixelSize(), kettwerk::FontPixelsForDpi(form->logicalDpiY()));
+    const kettwerk::FormLayout expected = kettwerk::AdaptLayout(t);
+
+    QCOMPARE(form->size(), QSize(expected.client.width, expected.client.height));
+    QCOMPARE(form->ListBox1->geometry(), ToQRect(expected.listBox1));
+    QCOMPARE(form->Button1->geometry(), ToQRect(expected.button1));
+    QCOMPARE(form->Button2->geometry(), ToQRect(expected.button2));
+    QCOMPARE(form->Button3->geometry(), ToQRect(expected.button3));
+    QCOMPARE(form->Button4->geometry(), ToQRect(expected.button4));
+    const QRect edit = form->LabeledEdit1->geometry();
+    QCOMPARE(edit.topLeft(), QPoint(expected.labeledEdit1.left, expected.labeledEdit1.top));
+    QCOMPARE(edit.width(), expected.labeledEdit1.width);
+    QCOMPARE(edit.height(), t + 8);
+    const QRect label = form->EditLabel->geometry();
+    QCOMPARE(label.left(), edit.left());
+    QCOMPARE(label.bottom() + 1 + kettwerk::kEditLabelGap, edit.top());
+    QCOMPARE(label.height(), t);
+
+    QCOMPARE(form->StaticText1->pos(), QPoint(expected.staticText1.left, expected.staticText1.top));
+    QCOMPARE(form->StaticText1->height(), 200);  // never scaled
+    QString oneLine = QString::fromUtf16(InstructionsText);
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    QCOMPARE(form->StaticText1->width(), QFontMetrics(form->font()).horizontalAdvance(oneLine) + 4);
+    QVERIFY(form->StaticText1->geometry().right() > form->width());  // cut off at the window's edge, not wrapped
+}
+
+void WindowTest::resizingChangesOnlyTheListHeight() {
+    auto form = ShownForm();
+    QList<QRect> before;
+    for (QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Button4),
+                       static_cast<QWidget*>(form->LabeledEdit1), static_cast<QWidget*>(form->EditLabel),
+                       static_cast<QWidget*>(form->StaticText1)}) {
+        before << w->geometry();
+    }
+    const int listWidth = form->ListBox1->width();
+    for (const QSize size : {QSize(900, 700), QSize(120, 90)}) {
+        form->resize(size);
+        QTRY_COMPARE(form->ListBox1->height(), form->height());
+        QCOMPARE(form->ListBox1->width(), listWidth);
+        QCOMPARE(form->ListBox1->pos(), QPoint(0, 0));
+        QList<QRect> after;
+        for (QWidget* w : {static_cast<QWidget*>(form->Button1), static_cast<QWidget*>(form->Button4),
+                           static_cast<QWidget*>(form->LabeledEdit1), static_cast<QWidget*>(form->EditLabel),
+                           static_cast<QWidget*>(form->StaticText1)}) {
+            after << w->geometry();
+        }
+        QCOMPARE(after, before);
+    }
+}
+
+void WindowTest::textsAndHints() {
+    auto form = ShownForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Dateien verkettieren"));
+    QCOMPARE(form->Button1->text(), QStringLiteral("&Dateien hinzufügen"));
+    QCOMPARE(form->Button2->text(), QStringLiteral("&Zieldatei festlegen"));
+    QCOMPARE(form->Button3->text(), QStringLiteral("Ver&kettieren"));
+    QCOMPARE(form->Button4->text(), QStringLiteral("Liste &löschen"));
+    QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));
+    QCOMPARE(form->LabeledEdit1->text(), QString());
+    QCOMPARE(form->ListBox1->count(), 0);
+
+    QCOMPARE(form->StaticText1->textFormat(), Qt::PlainText);
+    QCOMPARE(form->StaticText1->text().split(u'\n'),
+             QStringList({QStringLiteral("1: Quelldateien hinzufügen über Knopf oder Drag & Drop"),
+                          QStringLiteral("2: Dateiname der Zieldatei festlegen oder ändern"),
+                          QStringLiteral("3: Auf \"Verkettieren\" klicken"), QStringLiteral("4: Fertig!")}));
+    QVERIFY(!form->StaticText1->wordWrap());
+
+    QCOMPARE(form->Button1->toolTip(),
+             QStringLiteral("Markieren sie im Dialog mehrere Dateien mit SHIFT+Click und STRG+Click"));
+    QCOMPARE(form->Button4->toolTip(), QStringLiteral("Löscht die Liste der Dateien"));
+    for (QWidget* w : {static_cast<QWidget*>(form->Button2), static_cast<QWidget*>(form->Button3),
+                       static_cast<QWidget*>(form->StaticText1), static_cast<QWidget*>(form->EditLabel),
+                       static_cast<QWidget*>(form->ListBox1), static_cast<QWidget*>(form->LabeledEdit1)}) {
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+    }
+    QCOMPARE(form->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(form->ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void WindowTest::tabOrderBothWays() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->ListBox1));
+    const QList<QWidget*> forward = {form->Button1, form->LabeledEdit1, form->Button2,
+                                     form->Button3, form->Button4,      form->ListBox1};
+    for (QWidget* next : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (int i = forward.size() - 2; i >= -1; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), i >= 0 ? forward[i] : static_cast<QWidget*>(form->ListBox1));
+    }
+}
+
+void WindowTest::acceleratorsClickFromAnywhereAndKeepTheFocus() {
+    TempDir dir;
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    AddRows(*form, {QString::fromStdU16String(dir.Write("a", "A")), QString::fromStdU16String(dir.Write("b", "B"))});
+    form->OpenDialog1->PresetNextAnswer(std::nullopt);  // Alt+D and Alt+Z open dialogs: answer them with a cancel
+    form->SaveDialog1->PresetNextAnswer(std::nullopt);
+
+    struct Case {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QPushButton* button;
+    };
+    const QList<Case> cases = {
+        {form->LabeledEdit1, Qt::Key_K, Qt::AltModifier, form->Button3},
+        {form->ListBox1, Qt::Key_Z, Qt::AltModifier, form->Button2},
+        {form->Button3, Qt::Key_D, Qt::AltModifier, form->Button1},
+        {form->LabeledEdit1, Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier, form->Button4},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy clicked(c.button, &QPushButton::clicked);
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key, c.modifiers);
+        QTRY_COMPARE(clicked.size(), 1);  // the click is animated and arrives from a timer
+        QCOMPARE(QApplication::focusWidget(), c.focus);
+    }
+    QCOMPARE(form->ListBox1->count(), 0);  // Alt+Shift+L cleared the list
+}
+
+void WindowTest::bareLetterClicksOnlyWhileAButtonHasTheFocus() {
+    TempDir dir;
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    QSignalSpy joins(form->Button3, &QPushButton::clicked);
+
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_K);
+    QTRY_COMPARE(joins.size(), 1);
+    QTest::keyClick(form->Button1, Qt::Key_K, Qt::ShiftModifier);
+    QTRY_COMPARE(joins.size(), 2);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+
+    form->LabeledEdit1->setFocus();
+    form->LabeledEdit1->clear();
+    QTest::keyClick(form->LabeledEdit1, Qt::Key_K, Qt::NoModifier);
+    AddRows(*form, {QStringLiteral("x")});
+    form->ListBox1->setFocus();
+    QTest::keyClick(form->ListBox1, Qt::Key_L);
+    QTest::qWait(300);
+    QCOMPARE(joins.size(), 2);
+    QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("k"));
+    QCOMPARE(form->ListBox1->count(), 1);  // l in the list is the list's, not "Liste löschen"
+}
+
+void WindowTest::enterClicksOnlyTheFocusedButton() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QSignalSpy anyClick3(form->Button3, &QPushButton::clicked);
+    AddRows(*form, {QStringLiteral("a")});
+
+    for (QWidget* w : {static_cast<QWidget*>(form->LabeledEdit1), static_cast<QWidget*>(form->ListBox1)}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Escape);
+    }
+    form->Button2->setFocus();
+    QTest::keyClick(form->Button2, Qt::Key_Escape);
+    QTest::qWait(200);
+    QCOMPARE(anyClick3.size(), 0);
+    QCOMPARE(form->ListBox1->count(), 1);
+
+    form->Button4->setFocus();
+    QTest::keyClick(form->Button4, Qt::Key_Return);
+    QTRY_COMPARE(form->ListBox1->count(), 0);
+}
+
+void WindowTest::joinShowsEachSourceThenFinishes() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("film.avi.001", "eins"));
+    const QString b = QString::fromStdU16String(dir.Write("film.avi.002", "zwei"));
+    auto form = ShownObservedForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    AddRows(*form, {a, b});
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("film.avi")));
+
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+
+    QCOMPARE(form->calls, QStringList({QStringLiteral("mark 0 selected 0"), QStringLiteral("caption Bearbeitet: ") + a,
+                                       QStringLiteral("repaint"), QStringLiteral("mark 1 selected 1"),
+                                       QStringLiteral("caption Bearbeitet: ") + b, QStringLiteral("repaint"),
+                                       QStringLiteral("caption Fertig!")}));
+    QVERIFY(form->viewportPaints > 0);  // the first mark is painted while the join still runs
+    QCOMPARE(dir.Read("film.avi"), std::string("einszwei"));
+    QCOMPARE(form->ListBox1->currentRow(), 1);
+    QCOMPARE(form->ListBox1->count(), 2);  // the join changes neither the list nor the target
+    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("film.avi")));
+}
+
+void WindowTest::failedJoinShowsTheErrorAndTheWindowCarriesOn() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("teil.001", "eins"));
+    const QString missing = QString::fromStdString(dir.Path("teil.002"));
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    AddRows(*form, {a, missing});
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+
+    SeenBox seen;
+    ConfirmNextBox(seen);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Kettwerk"));
+    QCOMPARE(seen.text, QStringLiteral("Datei nicht gefunden."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    QCOMPARE(seen.parent, static_cast<QWidget*>(form.get()));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Bearbeitet: ") + a);
+    QCOMPARE(form->ListBox1->currentRow(), 1);
+    QCOMPARE(dir.Read("ziel"), std::string("eins"));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Button3));  // the click gave it the focus
+
+    // Once the cause is put right the same button works at once, from the keyboard too.
+    dir.Write("teil.002", "zwei");
+    QTest::keyClick(form->Button3, Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
+}
+
+void WindowTest::paintsPendingRegionsAtMostThirtyTimesASecond() {
+    auto form = ShownObservedForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) {
+        rows << QStringLiteral("/quelle/teil.%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    AddRows(*form, rows);
+    QTest::qWait(50);
+    const int start = form->viewportPaints;
+
+    // Synchronous: no event is processed in between, as during a join.
+    form->MarkSource(0);
+    QCOMPARE(form->viewportPaints, start + 1);
+    form->MarkSource(150);  // within the same thirtieth of a second: marked, painted later
+    form->RepaintNow();
+    QCOMPARE(form->viewportPaints, start + 1);
+    QCOMPARE(form->ListBox1->currentRow(), 150);
+    QCOMPARE(form->ListBox1->selectedItems().size(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    form->RepaintNow();
+    QCOMPARE(form->viewportPaints, start + 2);
+    QVERIFY(form->ListBox1->viewport()->rect().intersects(form->ListBox1->visualItemRect(form->ListBox1->item(150))));
+    QCOMPARE(form->ListBox1->horizontalScrollBar()->value(), 0);
+}
+
+QTEST_MAIN(WindowTest)
+#include "test_window.moc"
