@@ -72,18 +72,12 @@ void TOpenDialog::EnableAccept() {
     }
 }
 
-void TOpenDialog::PresetNextAnswer(std::optional<QStringList> files) {
-    preset_ = true;
-    presetFiles_ = std::move(files);
-}
-
 bool TOpenDialog::Execute() {
-    if (preset_) {
-        preset_ = false;
-        if (!presetFiles_ || presetFiles_->isEmpty()) {
+    if (std::optional<QStringList> answer; preset_.Take(answer)) {
+        if (!answer || answer->isEmpty()) {
             return false;
         }
-        files_ = *presetFiles_;
+        files_ = *answer;
         return true;
     }
     // Opens on the first path of the last confirmed choice.
@@ -131,18 +125,12 @@ TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
     HideFileTypeChoice(this);
 }
 
-void TSaveDialog::PresetNextAnswer(std::optional<QString> file) {
-    preset_ = true;
-    presetFile_ = std::move(file);
-}
-
 bool TSaveDialog::Execute() {
-    if (preset_) {
-        preset_ = false;
-        if (!presetFile_) {
+    if (std::optional<QString> answer; preset_.Take(answer)) {
+        if (!answer) {
             return false;
         }
-        fileName_ = *presetFile_;
+        fileName_ = *answer;
         return true;
     }
     if (fileName_.isEmpty()) {

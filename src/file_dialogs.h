@@ -10,6 +10,29 @@
 // Execute() shows the dialog modally and tells whether the user confirmed it. A test can preset the answer of
 // the next Execute() instead, as if the user had chosen those files (or cancelled, with nullopt).
 
+// The answer a test gave for a dialog's next Execute(), if any.
+template <typename T>
+class PresetAnswer {
+public:
+    void Set(std::optional<T> answer) {
+        set_ = true;
+        answer_ = std::move(answer);
+    }
+    // True when an answer was preset, which answer then holds (nullopt for a cancel); the preset is used up.
+    bool Take(std::optional<T>& answer) {
+        if (!set_) {
+            return false;
+        }
+        set_ = false;
+        answer = std::move(answer_);
+        return true;
+    }
+
+private:
+    bool set_ = false;
+    std::optional<T> answer_;
+};
+
 // Several files at once, every file listed, no file type to choose, and a typed name of a file that does not
 // exist yet is taken as it is. The stock ExistingFiles mode refuses such a name, AnyFile takes only one name:
 // this keeps the first and takes the typed names itself.
@@ -24,7 +47,7 @@ class TOpenDialog : public QFileDialog {
     const QStringList& Files() const { return files_; }
     QString FileName() const { return files_.value(0); }
 
-    void PresetNextAnswer(std::optional<QStringList> files);
+    void PresetNextAnswer(std::optional<QStringList> files) { preset_.Set(std::move(files)); }
 
     void accept() override;
 
@@ -32,8 +55,7 @@ class TOpenDialog : public QFileDialog {
     void EnableAccept();
 
     QStringList files_;
-    bool preset_ = false;
-    std::optional<QStringList> presetFiles_;
+    PresetAnswer<QStringList> preset_;
 };
 
 // One name, asked for nothing: no question before replacing a file and no extension appended.
@@ -48,12 +70,11 @@ class TSaveDialog : public QFileDialog {
     bool Execute();
     QString FileName() const { return fileName_; }
 
-    void PresetNextAnswer(std::optional<QString> file);
+    void PresetNextAnswer(std::optional<QString> file) { preset_.Set(std::move(file)); }
 
   private:
     QString fileName_;
-    bool preset_ = false;
-    std::optional<QString> presetFile_;
+    PresetAnswer<QString> preset_;
 };
 
 // The names typed into a file dialog's name field: several in double quotes ("a" "b"), or one without quotes.
