@@ -1,4 +1,6 @@
-// The engine as a command, so that the benchmark can start it exactly like cat: kettwerk_join TARGET SOURCE...
+// The engine as a command, so that the benchmark can start it exactly like cat:
+//   kettwerk_join [--method copy_file_range|sendfile|read_write] TARGET SOURCE...
+// --method forces a slower way of copying, to compare with the plain read/write loop.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -6,6 +8,7 @@
 
 #include "join_error.h"
 #include "join_job.h"
+#include "posix_file_layer.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ std::u16string FromUtf8Ascii(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kettwerk::CopyMethod method = kettwerk::CopyMethod::kCopyFileRange;
+    if (argc > 2 && std::string(argv[1]) == "--method") {
+        const std::string name = argv[2];
+        method = name == "read_write" ? kettwerk::CopyMethod::kReadWrite
+                 : name == "sendfile" ? kettwerk::CopyMethod::kSendFile
+                                      : kettwerk::CopyMethod::kCopyFileRange;
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: kettwerk_join TARGET SOURCE...\n");
         return 2;
@@ -50,7 +62,8 @@ int main(int argc, char** argv) {
     }
     Silent progress;
     try {
-        kettwerk::JoinJob(FromUtf8Ascii(argv[1]), sources, progress);
+        const auto files = kettwerk::MakePosixFileLayer(method);
+        kettwerk::JoinJob(FromUtf8Ascii(argv[1]), sources, progress, *files);
     } catch (const kettwerk::JoinError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

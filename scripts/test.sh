@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a release build, and a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure ends the script with a non-zero status.
+# Installs what is missing, then builds and runs every test: a release build, a build under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the engine cross-compiled for Windows and run under wine. Any failure ends
+# the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,5 @@ run_suite build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETT
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF
+echo "== Windows engine build (mingw-w64, run under wine)"
+scripts/test-windows.sh

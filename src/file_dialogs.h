@@ -39,7 +39,7 @@ private:
 class TOpenDialog : public QFileDialog {
     Q_OBJECT
 
-  public:
+public:
     explicit TOpenDialog(QWidget* parent);
 
     bool Execute();
@@ -51,7 +51,7 @@ class TOpenDialog : public QFileDialog {
 
     void accept() override;
 
-  private:
+private:
     void EnableAccept();
 
     QStringList files_;
@@ -62,7 +62,7 @@ class TOpenDialog : public QFileDialog {
 class TSaveDialog : public QFileDialog {
     Q_OBJECT
 
-  public:
+public:
     explicit TSaveDialog(QWidget* parent);
 
     // The name to show when the dialog opens: a full path, a bare name or nothing.
@@ -72,7 +72,7 @@ class TSaveDialog : public QFileDialog {
 
     void PresetNextAnswer(std::optional<QString> file) { preset_.Set(std::move(file)); }
 
-  private:
+private:
     QString fileName_;
     PresetAnswer<QString> preset_;
 };

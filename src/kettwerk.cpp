@@ -41,7 +41,7 @@ QRect ToQRect(const kettwerk::Rect& r) {
 // Plain text rows exactly one text line high, as in the design. Drawn directly rather than through the style's
 // item machinery, which lays every row out anew and made each paint of the list cost milliseconds.
 class OneLineRows : public QStyledItemDelegate {
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -23,7 +23,7 @@ using HandlerGuard = std::function<void(const std::function<void()>& handler)>;
 class TVerkettierenForm : public QWidget, public kettwerk::JoinProgress {
     Q_OBJECT
 
-  public:
+public:
     explicit TVerkettierenForm(HandlerGuard guard, QWidget* parent = nullptr);
     ~TVerkettierenForm() override;
 
@@ -56,14 +56,14 @@ class TVerkettierenForm : public QWidget, public kettwerk::JoinProgress {
     // The text height the layout was adapted to (the font's line height).
     int TextHeight() const { return textHeight_; }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void CreateComponents();
     void AdaptToDensity();
     void SetUpKeyboard();

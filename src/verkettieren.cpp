@@ -75,7 +75,9 @@ bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
 int RunKettwerk(int& argc, char** argv) {
     // With an empty target the join writes to standard output; a reader that went away must give a write error,
     // not end the program.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     KettwerkApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kettwerk/MAINICON.xpm")));

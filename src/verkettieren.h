@@ -26,12 +26,12 @@ void RunGuarded(const std::function<void()>& handler, QWidget* mainWindow);
 // Catches what still escapes an event handler outside the guard, so that it is shown rather than unwinding
 // through the toolkit, whose frames run no destructors.
 class KettwerkApplication : public QApplication {
-  public:
+public:
     KettwerkApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 
-  private:
+private:
     QWidget* mainWindow_ = nullptr;
 };
 

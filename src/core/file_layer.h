@@ -29,7 +29,7 @@ struct Transfer {
 // One open file or standard stream. Destroying it closes a file that is still open and ignores the outcome; that
 // is the path of a failed join, whose first error is the one worth reporting.
 class File {
-  public:
+public:
     virtual ~File() = default;
 
     // Reads at most into.size() bytes; 0 bytes means the end. Interrupted calls are retried.
@@ -52,7 +52,7 @@ struct OpenResult {
 // The operating system's files, as the join needs them. Paths are handed to the system whole: never shortened,
 // never made absolute. An empty path names a standard stream, which is used as it is and never closed.
 class FileLayer {
-  public:
+public:
     virtual ~FileLayer() = default;
 
     // For reading and writing, created if missing, its contents kept: the join empties it only once it knows that
@@ -62,6 +62,12 @@ class FileLayer {
     virtual OpenResult OpenSource(std::u16string_view path) = 0;
     // The identity of the regular file that path names now, found without opening it (opening a pipe can block).
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path) = 0;
+
+    // Copies as much of the rest of source to the end of target as the system can without passing it through the
+    // caller's memory, and leaves both where it stopped. It reports nothing: the caller then reads the source to
+    // its end itself, which finds the end, copies whatever is left, and meets (and reports, with the right path)
+    // any error that stopped the fast way.
+    virtual void CopyRestInKernel(File& /*source*/, File& /*target*/) {}
 };
 
 // The back end of the platform the program runs on.

@@ -9,7 +9,7 @@ namespace kettwerk {
 
 // The failure that ends a join: which code, which file, and the sentence the user reads.
 class JoinError : public std::runtime_error {
-  public:
+public:
     // The message is made from code and path by IoErrorMessage.
     JoinError(std::int32_t code, std::u16string_view path);
     // For refusals that no file operation reported, with a message of their own.
@@ -19,7 +19,7 @@ class JoinError : public std::runtime_error {
     const std::u16string& Path() const noexcept { return path_; }
     const std::u16string& Message() const noexcept { return message_; }
 
-  private:
+private:
     std::int32_t code_;
     std::u16string path_;
     std::u16string message_;

@@ -71,6 +71,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
         const auto in = OpenOrThrow(files.OpenSource(path), path);
+        files.CopyRestInKernel(*in, *out);
         CopyToEnd(*in, path, *out, target, block);
         Check(in->Close(), path);
         std::u16string status = u"Bearbeitet: ";

@@ -9,7 +9,7 @@ namespace kettwerk {
 // per source MarkSource, then (once the source is copied) ShowProgress and RepaintNow; at the end ShowProgress
 // with "Fertig!". A receiver must not throw for ordinary display work; whatever it throws ends the join.
 class JoinProgress {
-  public:
+public:
     virtual ~JoinProgress() = default;
 
     // The source with this index is about to be copied.

@@ -1,10 +1,15 @@
 // The file layer on POSIX systems: open(2), read(2), write(2), close(2), errno translated to Windows codes.
 
+#include "posix_file_layer.h"
+
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "errno_codes.h"
@@ -48,9 +53,14 @@ std::optional<FileIdentity> RegularIdentity(const struct stat& st) {
 }
 
 class PosixFile final : public File {
-  public:
+public:
     // fd < 0 is a standard stream the process does not have: every transfer fails as on a closed handle.
-    PosixFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
+    PosixFile(int fd, bool owned) : fd_(fd), owned_(owned) {
+        struct stat st {};
+        if (owned_ && fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+            regularSize_ = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
     ~PosixFile() override {
         if (owned_ && fd_ >= 0) {
             ::close(fd_);
@@ -107,9 +117,11 @@ class PosixFile final : public File {
 
     IoCode Empty() override {
         struct stat st {};
-        if (!owned_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (!owned_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
             return kIoOk;
         }
+        // Only a file that holds something: ext4 takes a truncation as a rewrite in place and then writes the new
+        // data back at close, which would make a join into a new file wait for the disk.
         return ::ftruncate(fd_, 0) == 0 ? kIoOk : LastError();
     }
 
@@ -121,10 +133,34 @@ class PosixFile final : public File {
         return RegularIdentity(st);
     }
 
-  private:
+    // The descriptor of a regular file, or -1: only those two take the kernel's copy paths.
+    int RegularFd() const { return regularSize_ ? fd_ : -1; }
+    // The size of a regular file when it was opened.
+    std::uint64_t SizeWhenOpened() const { return regularSize_.value_or(0); }
+
+private:
     int fd_;
     bool owned_;
+    std::optional<std::uint64_t> regularSize_;  // set for a regular file that this object opened
 };
+
+// As much per call as the kernel takes; it returns sooner where it must.
+constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
+
+// Copies from the current positions until the call reports 0 or fails, and returns the bytes it moved; the
+// caller carries on from there.
+template <typename Call>
+std::uint64_t CopyWhileItMoves(Call call) {
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t moved = call();
+        if (moved > 0) {
+            total += static_cast<std::uint64_t>(moved);
+        } else if (moved == 0 || errno != EINTR) {
+            return total;
+        }
+    }
+}
 
 // A standard stream as the process has it. If the descriptor is closed, the stream is a null stream: it must not
 // pick up whatever file the join opens next under that number.
@@ -134,7 +170,32 @@ OpenResult StandardStream(int fd) {
 }
 
 class PosixFileLayer final : public FileLayer {
-  public:
+public:
+    explicit PosixFileLayer(CopyMethod fastest) : fastest_(fastest) {}
+
+    // copy_file_range first (it shares extents where the file system can), then sendfile, which also crosses file
+    // systems and picks up where copy_file_range refused or stopped early. Whatever either leaves is the read
+    // loop's, which also confirms the end of the source.
+    void CopyRestInKernel(File& source, File& target) override {
+        if (fastest_ == CopyMethod::kReadWrite) {
+            return;
+        }
+        const auto& from = static_cast<PosixFile&>(source);
+        const int in = from.RegularFd();
+        const int out = static_cast<PosixFile&>(target).RegularFd();
+        if (in < 0 || out < 0) {
+            return;
+        }
+        std::uint64_t copied = 0;
+        if (fastest_ == CopyMethod::kCopyFileRange) {
+            copied = CopyWhileItMoves([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+        }
+        // Short of the size it had: refused, or a file system that ends copy_file_range early.
+        if (copied < from.SizeWhenOpened() || fastest_ == CopyMethod::kSendFile) {
+            CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
+        }
+    }
+
     OpenResult OpenTarget(std::u16string_view path) override {
         if (path.empty()) {
             return StandardStream(STDOUT_FILENO);
@@ -179,7 +240,9 @@ class PosixFileLayer final : public FileLayer {
         return RegularIdentity(st);
     }
 
-  private:
+private:
+    CopyMethod fastest_;
+
     static int Open(const std::string& name, int flags) {
         int fd;
         do {
@@ -191,8 +254,12 @@ class PosixFileLayer final : public FileLayer {
 
 }  // namespace
 
+std::unique_ptr<FileLayer> MakePosixFileLayer(CopyMethod fastest) {
+    return std::make_unique<PosixFileLayer>(fastest);
+}
+
 FileLayer& SystemFileLayer() {
-    static PosixFileLayer layer;
+    static PosixFileLayer layer(CopyMethod::kCopyFileRange);
     return layer;
 }
 

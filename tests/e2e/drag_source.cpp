@@ -9,13 +9,13 @@
 #include <QWidget>
 
 class DragSource : public QWidget {
-  public:
+public:
     explicit DragSource(QList<QUrl> urls) : urls_(std::move(urls)) {
         setWindowTitle(QStringLiteral("Ziehquelle"));
         resize(120, 120);
     }
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent*) override {
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
@@ -24,7 +24,7 @@ class DragSource : public QWidget {
         drag->exec(Qt::CopyAction);
     }
 
-  private:
+private:
     QList<QUrl> urls_;
 };
 

@@ -1,44 +1,60 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kettwerk::testing {
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string DefaultBase() {
-    const char* base = std::getenv("TMPDIR");
-    return base && *base ? base : "/tmp";
+fs::path FromUtf8(std::string_view name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string ToUtf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 }  // namespace
 
-TempDir::TempDir() : TempDir(DefaultBase()) {}
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
 
-TempDir::TempDir(const std::string& base) {
-    std::string pattern = base + "/kettwerk-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("mkdtemp failed");
+TempDir::TempDir(const fs::path& base) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = base / ("kettwerk-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            root_ = candidate;
+            return;
+        }
     }
-    root_ = pattern;
+    throw std::runtime_error("cannot make a temporary folder in " + ToUtf8(base));
 }
 
 TempDir::~TempDir() {
     std::error_code ignored;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(root_, ignored);
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+}
+
+fs::path TempDir::At(std::string_view name) const {
+    return name.empty() ? root_ / "" : root_ / FromUtf8(name);
+}
+
+std::string TempDir::Path(std::string_view name) const {
+    return ToUtf8(At(name));
 }
 
 std::u16string TempDir::U16(std::string_view name) const {
-    return ToU16(Path(name));
+    return At(name).u16string();
 }
 
 std::u16string TempDir::Write(std::string_view name, std::string_view contents) const {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(At(name), std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + Path(name));
@@ -47,7 +63,7 @@ std::u16string TempDir::Write(std::string_view name, std::string_view contents) 
 }
 
 std::string TempDir::Read(std::string_view name) const {
-    return ReadFile(Path(name));
+    return ReadFile(At(name));
 }
 
 std::string Pattern(std::size_t size, unsigned seed) {
@@ -64,10 +80,10 @@ std::u16string ToU16(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot read " + path);
+        throw std::runtime_error("cannot read " + ToUtf8(path));
     }
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

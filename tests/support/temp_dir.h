@@ -7,25 +7,26 @@
 
 namespace kettwerk::testing {
 
-// A fresh folder for one test, removed with everything in it when the test ends.
+// A fresh folder for one test, removed with everything in it when the test ends. Names are UTF-8.
 class TempDir {
-  public:
+public:
     TempDir();
-    // In base instead of TMPDIR, for tests that need a particular file system.
-    explicit TempDir(const std::string& base);
+    // In base instead of the system's temporary folder, for tests that need a particular file system.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
-    std::string Path(std::string_view name) const { return (root_ / name).string(); }
+    std::filesystem::path At(std::string_view name) const;
+    std::string Path(std::string_view name) const;  // UTF-8
     std::u16string U16(std::string_view name) const;
 
     // Writes contents to name (relative to the folder) and returns its path as UTF-16.
     std::u16string Write(std::string_view name, std::string_view contents) const;
     std::string Read(std::string_view name) const;
 
-  private:
+private:
     std::filesystem::path root_;
 };
 
@@ -33,6 +34,6 @@ class TempDir {
 std::string Pattern(std::size_t size, unsigned seed);
 
 std::u16string ToU16(std::string_view ascii);
-std::string ReadFile(const std::string& path);
+std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace kettwerk::testing

@@ -15,7 +15,7 @@ using kettwerk::testing::ShownForm;
 class ShellTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void fullStopRule_data();
     void fullStopRule();
     void messagesOfExceptions();

@@ -95,7 +95,7 @@ QPushButton* AcceptButton(QFileDialog* dialog) {
 class SourcesTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void eachActionChangesWhatItShouldAndNothingElse();
     void dropsAnywhereReachTheWindowAndInsertNoText();
     void dragsWithoutLocalFilesAreRefused();

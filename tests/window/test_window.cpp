@@ -28,7 +28,7 @@ QRect ToQRect(const kettwerk::Rect& r) {
 
 // Records what the window shows at each progress call, after the window has handled it.
 class ObservedForm : public TVerkettierenForm {
-  public:
+public:
     using TVerkettierenForm::TVerkettierenForm;
     void MarkSource(std::size_t index) override {
         TVerkettierenForm::MarkSource(index);
@@ -75,7 +75,7 @@ void AddRows(TVerkettierenForm& form, const QStringList& rows) {
 class WindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void layoutFollowsTheMeasuredTextHeight();
     void resizingChangesOnlyTheListHeight();
     void textsAndHints();

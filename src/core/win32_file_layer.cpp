@@ -1,0 +1,185 @@
+// The file layer on Windows: CreateFileW, ReadFile, WriteFile and CloseHandle, with the codes of GetLastError.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "file_layer.h"
+#include "io_error_message.h"
+
+namespace kettwerk {
+namespace {
+
+IoCode LastError() {
+    return static_cast<IoCode>(::GetLastError());
+}
+
+// The path as the system takes it. A NUL cannot be handed over; any other text goes whole, however long.
+bool SystemPath(std::u16string_view path, std::wstring& out) {
+    if (path.find(u'\0') != std::u16string_view::npos) {
+        return false;
+    }
+    out.assign(path.begin(), path.end());
+    return true;
+}
+
+// Files and directories on a disk have an identity; pipes, consoles and devices do not, and directories cannot
+// be opened as a source anyway.
+std::optional<FileIdentity> DiskFileIdentity(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+class Win32File final : public File {
+public:
+    // A null handle is a standard stream the process does not have: every transfer fails with code 6.
+    Win32File(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
+    ~Win32File() override {
+        if (owned_ && handle_ != nullptr) {
+            ::CloseHandle(handle_);
+        }
+    }
+    Win32File(const Win32File&) = delete;
+    Win32File& operator=(const Win32File&) = delete;
+
+    Transfer Read(std::span<std::byte> into) override {
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(into.size(), MAXDWORD));
+        if (!::ReadFile(handle_, into.data(), ask, &got, nullptr)) {
+            // A pipe whose writer has closed it reports the end this way.
+            if (::GetLastError() == ERROR_BROKEN_PIPE) {
+                return {};
+            }
+            return {LastError(), 0};
+        }
+        return {kIoOk, got};
+    }
+
+    Transfer Write(std::span<const std::byte> from) override {
+        if (from.empty()) {
+            return {};
+        }
+        DWORD put = 0;
+        if (!::WriteFile(handle_, from.data(), static_cast<DWORD>(from.size()), &put, nullptr)) {
+            return {LastError(), 0};
+        }
+        return {kIoOk, put};
+    }
+
+    IoCode Close() override {
+        if (!owned_ || handle_ == nullptr) {
+            return kIoOk;
+        }
+        const HANDLE handle = handle_;
+        handle_ = nullptr;
+        return ::CloseHandle(handle) ? kIoOk : LastError();
+    }
+
+    IoCode Empty() override {
+        if (!owned_ || !DiskFileIdentity(handle_)) {
+            return kIoOk;
+        }
+        LARGE_INTEGER start{};
+        return ::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_) ? kIoOk : LastError();
+    }
+
+    std::optional<FileIdentity> Identity() const override { return DiskFileIdentity(handle_); }
+
+private:
+    HANDLE handle_;
+    bool owned_;
+};
+
+OpenResult StandardStream(DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {LastError(), nullptr};
+    }
+    return {kIoOk, std::make_unique<Win32File>(handle, false)};
+}
+
+constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class Win32FileLayer final : public FileLayer {
+public:
+    // CREATE_ALWAYS would empty the file before the join could see that it is one of the sources, so the target
+    // is opened with OPEN_ALWAYS and emptied later; what CREATE_ALWAYS refuses for an existing file (a hidden or
+    // system one) is refused here the same way.
+    OpenResult OpenTarget(std::u16string_view path) override {
+        if (path.empty()) {
+            return StandardStream(STD_OUTPUT_HANDLE);
+        }
+        std::wstring name;
+        if (!SystemPath(path, name)) {
+            return {codes::kInvalidName, nullptr};
+        }
+        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareReadWrite, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return {LastError(), nullptr};
+        }
+        auto file = std::make_unique<Win32File>(handle, true);
+        if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (::GetFileInformationByHandle(handle, &info) &&
+                (info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+                return {codes::kAccessDenied, nullptr};
+            }
+        }
+        return {kIoOk, std::move(file)};
+    }
+
+    // Reading only: a read-only file or one on a medium without write rights joins.
+    OpenResult OpenSource(std::u16string_view path) override {
+        if (path.empty()) {
+            return StandardStream(STD_INPUT_HANDLE);
+        }
+        std::wstring name;
+        if (!SystemPath(path, name)) {
+            return {codes::kInvalidName, nullptr};
+        }
+        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return {LastError(), nullptr};
+        }
+        return {kIoOk, std::make_unique<Win32File>(handle, true)};
+    }
+
+    std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
+        if (path.empty()) {
+            return DiskFileIdentity(::GetStdHandle(STD_INPUT_HANDLE));
+        }
+        std::wstring name;
+        if (!SystemPath(path, name)) {
+            return std::nullopt;
+        }
+        // No access asked for: only the file's information is read, and nobody's sharing is disturbed.
+        const HANDLE handle = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return std::nullopt;
+        }
+        const auto identity = DiskFileIdentity(handle);
+        ::CloseHandle(handle);
+        return identity;
+    }
+};
+
+}  // namespace
+
+FileLayer& SystemFileLayer() {
+    static Win32FileLayer layer;
+    return layer;
+}
+
+}  // namespace kettwerk

@@ -1,0 +1,224 @@
+// Join failures that only POSIX systems can produce on demand: full and size-limited file systems, devices,
+// permissions for an ordinary user, missing standard streams, descriptor counts, memory limits.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "child_process.h"
+#include "io_error_message.h"
+#include "join_test_util.h"
+
+namespace kettwerk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(JoinFailureTest, LoneSurrogateIsAnInvalidName) {
+    TempDir dir;
+    const std::u16string bad = dir.U16("teil") + u'\xD800';
+    const auto asTarget = JoinFailure(bad, {});
+    ASSERT_TRUE(asTarget);
+    EXPECT_EQ(asTarget->Code(), codes::kInvalidName);
+    const auto asSource = JoinFailure(dir.U16("ziel"), {bad});
+    ASSERT_TRUE(asSource);
+    EXPECT_EQ(asSource->Code(), codes::kInvalidName);
+    EXPECT_EQ(asSource->Path(), bad);
+}
+
+TEST(JoinFailureTest, NameTooLongIsAnInvalidPathAndIsReportedWhole) {
+    TempDir dir;
+    const std::u16string target = dir.U16(std::string(300, 'z'));
+    const auto error = JoinFailure(target, {});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 3);
+    EXPECT_EQ(error->Path(), target);
+}
+
+TEST(TargetIsSourceTest, SymbolicLinkToTheTargetIsRefused) {
+    TempDir dir;
+    dir.Write("film.avi", "kostbar");
+    fs::create_symlink("film.avi", dir.Root() / "sym.001");
+    const auto error = JoinFailure(dir.U16("film.avi"), {dir.U16("sym.001")});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), kTargetIsSourceCode);
+    EXPECT_EQ(dir.Read("film.avi"), "kostbar");
+}
+
+TEST(JoinFailureTest, FullDiskIsCode112) {
+    TempDir dir;
+    const auto a = dir.Write("a", "x");
+    const auto error = JoinFailure(u"/dev/full", {a});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 112);
+    EXPECT_EQ(error->Path(), u"/dev/full");
+    EXPECT_EQ(error->Message(), u"E/A-Fehler 112");
+}
+
+TEST(JoinFailureTest, ReadErrorOfTheSystemNamesTheSource) {
+    TempDir dir;
+    const auto error = JoinFailure(dir.U16("ziel"), {u"/proc/self/mem"});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 1117);  // EIO, which must not read as "Dateizugriff verweigert"
+    EXPECT_EQ(error->Path(), u"/proc/self/mem");
+}
+
+class JoinFileSystemFailureTest : public ::testing::TestWithParam<CopyMethod> {};
+
+// A file system that fills up: the same code on every way of copying, and the target keeps what fitted.
+TEST_P(JoinFileSystemFailureTest, FullFileSystemIsCode112) {
+    SmallTmpfs small("2m");
+    if (!small.Mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root; /dev/full covers the stream case";
+    }
+    TempDir dir;
+    const auto big = dir.Write("gross", Pattern(4 * kBlockSize, 5));
+    FileLayer& files = LayerFor(GetParam());
+    const auto error = JoinFailure(small.Dir().U16("ziel"), {big}, files);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 112);
+    EXPECT_EQ(error->Path(), small.Dir().U16("ziel"));
+    const std::string kept = small.Dir().Read("ziel");
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_EQ(dir.Read("gross").substr(0, kept.size()), kept);
+}
+
+// The file size limit stops a write part way. The read/write loop sees a block stored only in part, which is
+// code 101; the kernel's copy paths stop exactly at the limit and the next write is refused outright with
+// EFBIG, "file too large" (223). Either way it is no silent success, and the target holds the bytes up to the
+// limit.
+TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
+    TempDir dir;
+    const auto big = dir.Write("gross", Pattern(2 * kBlockSize, 3));
+    const CopyMethod method = GetParam();
+    const int code = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kBlockSize + kBlockSize / 2, kBlockSize + kBlockSize / 2};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FileLayer& files = LayerFor(method);
+        const auto error = JoinFailure(dir.U16("ziel"), {big}, files);
+        const std::int32_t expected = method == CopyMethod::kReadWrite ? 101 : 223;
+        return error && error->Code() == expected && error->Path() == dir.U16("ziel") ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), dir.Read("gross").substr(0, kBlockSize + kBlockSize / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod,
+                         [](const auto& info) { return CopyMethodName(info.param); });
+
+// Permissions do not apply to root, so the check runs as an ordinary user in a child process.
+TEST(JoinFailureTest, ReadOnlyTargetIsAccessDeniedAndKeepsItsContents) {
+    TempDir dir;
+    fs::permissions(dir.Root(), fs::perms::all);
+    const auto a = dir.Write("a", "neu");
+    dir.Write("ziel", "alt");
+    chmod(dir.Path("ziel").c_str(), 0444);
+    const int code = RunInChild([&] {
+        if (!DropRootPrivileges()) {
+            return 2;
+        }
+        RecordingProgress progress;
+        const auto error = JoinFailure(dir.U16("ziel"), {a}, progress);
+        return error && error->Code() == 5 && error->Path() == dir.U16("ziel") && progress.calls.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), "alt");
+}
+
+// Without a standard output the stream is a null one: writing fails with 6, and a source that the system gave the
+// free descriptor 1 must not receive the bytes.
+TEST(JoinFailureTest, MissingStandardOutputFailsWithCode6AndTouchesNoSource) {
+    TempDir dir;
+    const auto a = dir.Write("a", "unberührt");
+    const int code = RunInChild([&] {
+        close(STDOUT_FILENO);
+        RecordingProgress progress;
+        if (JoinFailure(u"", {}, progress)) {
+            return 3;  // an empty list needs no write and finishes
+        }
+        const auto error = JoinFailure(u"", {a}, progress);
+        return error && error->Code() == 6 && error->Path().empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("a"), "unberührt");
+}
+
+TEST(TargetIsSourceTest, StandardInputRedirectedFromTheTargetIsRefused) {
+    TempDir dir;
+    dir.Write("ziel", "kostbar");
+    const int code = RunInChild([&] {
+        const int fd = open(dir.Path("ziel").c_str(), O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+        const auto error = JoinFailure(dir.U16("ziel"), {u""});
+        return error && error->Code() == kTargetIsSourceCode ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), "kostbar");
+}
+
+TEST(JoinFailureTest, NoDescriptorStaysOpenAfterAFailure) {
+    TempDir dir;
+    const auto a = dir.Write("a", Pattern(kBlockSize + 5, 1));
+    dir.Write("self", "x");
+    const std::vector<std::pair<std::u16string, SourceList>> failing = {
+        {dir.U16("ziel"), {a, dir.U16("fehlt")}},   // source open fails with the target open
+        {dir.U16("ziel"), {a, u"/proc/self/mem"}},  // read fails with target and source open
+        {u"/dev/full", {a}},                        // write fails with target and source open
+        {dir.U16("self"), {a, dir.U16("self")}},    // refused with the target open
+    };
+    const int before = OpenDescriptorCount();
+    for (const auto& [target, sources] : failing) {
+        EXPECT_TRUE(JoinFailure(target, sources));
+        EXPECT_EQ(OpenDescriptorCount(), before) << Utf8ForDisplay(target);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// With no memory for the transfer buffer the join must fail before it touches a file. The limit is set in a
+// freshly started copy of this test program, whose heap holds no freed memory that the buffer could reuse.
+TEST(JoinFailureTest, NoMemoryForTheBufferTouchesNoFile) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves its shadow memory up front, so an address-space limit "
+                        "cannot make one allocation fail; the plain build runs this test";
+    }
+    if (const char* target = std::getenv("KETTWERK_TEST_NO_MEMORY_TARGET")) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + kBlockSize / 2;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        RecordingProgress progress;
+        try {
+            JoinJob(ToU16(target), {ToU16(std::getenv("KETTWERK_TEST_NO_MEMORY_SOURCE"))}, progress);
+        } catch (const std::bad_alloc&) {
+            _exit(progress.calls.empty() ? 0 : 1);
+        }
+        _exit(2);
+    }
+    TempDir dir;
+    dir.Write("a", "x");
+    const int code = RunInChild([&] {
+        setenv("KETTWERK_TEST_NO_MEMORY_TARGET", dir.Path("ziel").c_str(), 1);
+        setenv("KETTWERK_TEST_NO_MEMORY_SOURCE", dir.Path("a").c_str(), 1);
+        execl("/proc/self/exe", "test_join_failures_posix",
+              "--gtest_filter=JoinFailureTest.NoMemoryForTheBufferTouchesNoFile", static_cast<char*>(nullptr));
+        return 3;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(fs::exists(dir.Root() / "ziel"));
+}
+
+}  // namespace
+}  // namespace kettwerk::testing

@@ -1,0 +1,149 @@
+// Joins on POSIX systems: every way of copying across file systems, paths beyond the classic Windows limit,
+// permissions for an ordinary user, standard streams, and a source over 4 GiB.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "child_process.h"
+#include "join_test_util.h"
+
+namespace kettwerk::testing {
+namespace {
+
+class JoinAcrossFileSystemsTest : public ::testing::TestWithParam<CopyMethod> {};
+
+// copy_file_range refuses to cross file systems; sendfile and the loop must take over without a seam.
+TEST_P(JoinAcrossFileSystemsTest, MemorySourcesIntoADiskTarget) {
+    if (!std::filesystem::is_directory("/dev/shm")) {
+        GTEST_SKIP() << "no /dev/shm here to hold the sources in memory";
+    }
+    TempDir memory("/dev/shm");
+    TempDir disk;
+    const std::string a = Pattern(3 * kBlockSize + 5, 1), b = Pattern(77, 2);
+    FileLayer& files = LayerFor(GetParam());
+    RecordingProgress progress;
+    JoinJob(disk.U16("ziel"), {memory.Write("a", a), memory.Write("b", b)}, progress, files);
+    EXPECT_EQ(disk.Read("ziel"), a + b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, JoinAcrossFileSystemsTest, kEveryCopyMethod,
+                         [](const auto& info) { return CopyMethodName(info.param); });
+
+TEST(JoinJobTest, PathsLongerThanTheClassicLimitAreUsedWhole) {
+    TempDir dir;
+    std::string folder;
+    for (int i = 0; i < 3; ++i) {
+        folder += (i ? "/" : "") + std::string(100, char('k' + i));
+        std::filesystem::create_directory(dir.Root() / folder);
+    }
+    const auto source = dir.Write(folder + "/teil.001", "lang");
+    ASSERT_GT(source.size(), 300u);
+    RecordingProgress progress;
+    JoinJob(dir.U16(folder + "/ziel"), {source}, progress);
+    EXPECT_EQ(dir.Read(folder + "/ziel"), "lang");
+}
+
+// A source is only read, so a file the user may not write (a CD, a share, mode 0444) must join.
+TEST(JoinJobTest, ReadOnlySourceJoinsForAnOrdinaryUser) {
+    TempDir dir;
+    std::filesystem::permissions(dir.Root(), std::filesystem::perms::all);
+    const auto source = dir.Write("nur-lesen.001", "lesbar");
+    chmod(dir.Path("nur-lesen.001").c_str(), 0444);
+    const int code = RunInChild([&] {
+        if (!DropRootPrivileges()) {
+            return 2;
+        }
+        RecordingProgress progress;
+        return JoinFailure(dir.U16("ziel"), {source}, progress) ? 1 : 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), "lesbar");
+}
+
+// A pipe delivers what it has; stopping at the first short read would drop the rest and still say "Fertig!".
+TEST(JoinJobTest, StandardInputIsCopiedWholeWhenItArrivesInPieces) {
+    TempDir dir;
+    const std::string expected = Pattern(3 * kBlockSize / 2, 7);
+    const int code = RunInChild([&] {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return 2;
+        }
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < expected.size(); at += 100'000) {
+                const auto piece = std::min<std::size_t>(100'000, expected.size() - at);
+                if (write(fds[1], expected.data() + at, piece) != static_cast<ssize_t>(piece)) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            close(fds[1]);
+        });
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        RecordingProgress progress;
+        const bool failed = JoinFailure(dir.U16("ziel"), {u""}, progress).has_value();
+        writer.join();
+        return failed ? 1 : 0;
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), expected);
+}
+
+TEST(JoinJobTest, EmptyTargetWritesToStandardOutputAndLeavesItOpen) {
+    TempDir dir;
+    const auto a = dir.Write("a", "nach ");
+    const auto b = dir.Write("b", "stdout");
+    const std::string out = dir.Path("ausgabe");
+    const int code = RunInChild([&] {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+        RecordingProgress progress;
+        if (JoinFailure(u"", {a, b}, progress)) {
+            return 1;
+        }
+        return write(STDOUT_FILENO, "!", 1) == 1 ? 0 : 3;  // still open after the join
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(out), "nach stdout!");
+}
+
+// The source is sparse and, where there is one, the folder in memory: writing 4 GiB to a disk would take most of
+// the suite's time. The job itself counts no bytes and must not care about the size.
+TEST(JoinJobTest, SourceLargerThanFourGibibytes) {
+    TempDir dir(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
+    const off_t size = (off_t{4} << 30) + 3;
+    {
+        const int fd = open(dir.Path("gross.001").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, "A", 1, 0), 1);
+        ASSERT_EQ(pwrite(fd, "Z", 1, (off_t{4} << 30)), 1);
+        ASSERT_EQ(ftruncate(fd, size), 0);
+        close(fd);
+    }
+    const auto tail = dir.Write("klein.002", "end");
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {dir.U16("gross.001"), tail}, progress);
+
+    const int fd = open(dir.Path("ziel").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    fstat(fd, &st);
+    EXPECT_EQ(st.st_size, size + 3);
+    char at[4] = {};
+    EXPECT_EQ(pread(fd, at, 1, 0), 1);
+    EXPECT_EQ(at[0], 'A');
+    EXPECT_EQ(pread(fd, at, 2, (off_t{4} << 30) - 1), 2);
+    EXPECT_EQ(std::string(at, 2), std::string("\0Z", 2));
+    EXPECT_EQ(pread(fd, at, 4, size - 1), 4);
+    EXPECT_EQ(std::string(at, 4), std::string("\0end", 4));
+    close(fd);
+}
+
+}  // namespace
+}  // namespace kettwerk::testing

@@ -1,0 +1,114 @@
+// The kernel's copy paths on a file system that shares extents: block-aligned parts joined with
+// copy_file_range become a target that owns no data blocks of its own.
+
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "join_test_util.h"
+
+namespace kettwerk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An XFS image with reflinks, made, loop-mounted and removed for one test.
+class XfsImage {
+public:
+    XfsImage() {
+        const std::string image = dir_.Path("xfs.img");
+        mountPoint_ = dir_.Root() / "mnt";
+        fs::create_directory(mountPoint_);
+        std::ofstream(image).close();
+        fs::resize_file(image, 320u << 20);
+        if (std::system(("mkfs.xfs -q -m reflink=1 " + image + " 2>&1").c_str()) != 0) {
+            why_ = "mkfs.xfs failed (Debian package xfsprogs)";
+            return;
+        }
+        if (std::system(("mount -o loop " + image + " " + mountPoint_.string() + " 2>&1").c_str()) != 0) {
+            why_ = "the loop mount was refused";
+            return;
+        }
+        mounted_ = true;
+    }
+    ~XfsImage() {
+        if (mounted_) {
+            ::umount2(mountPoint_.c_str(), 0);
+        }
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& WhyNot() const { return why_; }
+    std::string Path(const std::string& name) const { return (mountPoint_ / name).string(); }
+
+private:
+    TempDir dir_;
+    fs::path mountPoint_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// How many of the file's bytes lie in extents that it shares with another file, and how many bytes it maps.
+std::pair<std::uint64_t, std::uint64_t> SharedAndMappedBytes(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    constexpr unsigned kMaxExtents = 256;
+    std::vector<char> storage(sizeof(fiemap) + kMaxExtents * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(storage.data());
+    map->fm_start = 0;
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kMaxExtents;
+    std::uint64_t shared = 0, mapped = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_FIEMAP, map) == 0) {
+        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+            mapped += map->fm_extents[i].fe_length;
+            if (map->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED) {
+                shared += map->fm_extents[i].fe_length;
+            }
+        }
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return {shared, mapped};
+}
+
+TEST(KernelCopyTest, BlockAlignedPartsShareExtentsOnXfs) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making and mounting a file system image needs root";
+    }
+    XfsImage xfs;
+    if (!xfs.Mounted()) {
+        GTEST_SKIP() << xfs.WhyNot();
+    }
+    SourceList parts;
+    std::string expected;
+    for (unsigned i = 0; i < 3; ++i) {
+        const std::string bytes = Pattern(4u << 20, i + 1);
+        std::ofstream(xfs.Path("teil." + std::to_string(i)), std::ios::binary) << bytes;
+        parts.push_back(ToU16(xfs.Path("teil." + std::to_string(i))));
+        expected += bytes;
+    }
+    RecordingProgress progress;
+
+    JoinJob(ToU16(xfs.Path("ziel")), parts, progress);
+    FileLayer& files = LayerFor(CopyMethod::kReadWrite);
+    JoinJob(ToU16(xfs.Path("kopie")), parts, progress, files);
+
+    EXPECT_EQ(ReadFile(xfs.Path("ziel")), expected);
+    EXPECT_EQ(ReadFile(xfs.Path("kopie")), expected);
+    const auto [shared, mapped] = SharedAndMappedBytes(xfs.Path("ziel"));
+    EXPECT_EQ(mapped, expected.size());
+    EXPECT_EQ(shared, expected.size()) << "every block of the target is a block of a part";
+    EXPECT_EQ(SharedAndMappedBytes(xfs.Path("kopie")).first, 0u) << "the loop writes blocks of its own";
+}
+
+}  // namespace
+}  // namespace kettwerk::testing

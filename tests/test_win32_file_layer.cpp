@@ -1,0 +1,142 @@
+// The Win32 file layer's own cases: sharing, names Windows cannot hold, attributes, full disks, long paths.
+// Wine differs from Windows in a few of them; those are detected and skipped with the reason, never silently.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "io_error_message.h"
+#include "join_test_util.h"
+
+namespace kettwerk::testing {
+namespace {
+
+bool UnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::wstring Wide(const std::u16string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+// Holds a file open with the given access and sharing for as long as it lives.
+class HeldOpen {
+public:
+    HeldOpen(const std::u16string& path, DWORD access, DWORD share)
+        : handle_(::CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr)) {}
+    ~HeldOpen() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+        }
+    }
+    bool Ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST(Win32FileLayerTest, SourceHeldWithoutSharingFailsWith32) {
+    TempDir dir;
+    const auto a = dir.Write("teil.001", "A");
+    HeldOpen holder(a, GENERIC_READ, 0);
+    ASSERT_TRUE(holder.Ok());
+    const auto error = JoinFailure(dir.U16("ziel"), {a});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 32);
+    EXPECT_EQ(error->Message(), u"E/A-Fehler 32");
+    EXPECT_EQ(error->Path(), a);
+}
+
+// A source is opened for reading only, so a writer that shares reading does not keep it from being joined.
+TEST(Win32FileLayerTest, SourceHeldByAWriterThatSharesReadingJoins) {
+    TempDir dir;
+    const auto a = dir.Write("teil.001", "lesbar");
+    HeldOpen writer(a, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_TRUE(writer.Ok());
+    EXPECT_FALSE(JoinFailure(dir.U16("ziel"), {a}));
+    EXPECT_EQ(dir.Read("ziel"), "lesbar");
+}
+
+TEST(Win32FileLayerTest, NamesWindowsCannotHoldAreCode123) {
+    TempDir dir;
+    for (const char* name : {"frage?.bin", "stern*.bin", "klein<.bin"}) {
+        const auto error = JoinFailure(dir.U16(name), {});
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->Code(), codes::kInvalidName) << name;
+    }
+}
+
+TEST(Win32FileLayerTest, MissingFolderIsCode3WithThePath) {
+    TempDir dir;
+    const auto target = dir.U16("neu\\film.avi");
+    const auto error = JoinFailure(target, {});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 3);
+    EXPECT_EQ(error->Message(), u"Ungültiger Dateiname - " + target);
+}
+
+// What CREATE_ALWAYS refuses for an existing file stays refused, and the file keeps its contents.
+TEST(Win32FileLayerTest, ReadOnlyHiddenAndSystemTargetsAreAccessDenied) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "wine run as root lets such a target be opened for writing; Windows refuses it";
+    }
+    TempDir dir;
+    const auto a = dir.Write("teil", "neu");
+    for (const DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        const auto target = dir.Write("ziel", "alt");
+        ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), attribute));
+        const auto error = JoinFailure(target, {a});
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Code(), 5);
+        ::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(dir.Read("ziel"), "alt");
+    }
+}
+
+TEST(Win32FileLayerTest, HiddenTargetIsRefusedLikeCreateAlways) {
+    TempDir dir;
+    const auto target = dir.Write("ziel", "alt");
+    ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const auto error = JoinFailure(target, {dir.Write("teil", "neu")});
+    ::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 5);
+    EXPECT_EQ(dir.Read("ziel"), "alt");
+}
+
+// The test script mounts a small file system and names it here; without one there is nothing to fill.
+TEST(Win32FileLayerTest, FullDiskIsCode112) {
+    const char* small = std::getenv("KETTWERK_SMALL_DISK");
+    if (!small || !*small) {
+        GTEST_SKIP() << "no small disk given in KETTWERK_SMALL_DISK (mounting one needs root)";
+    }
+    TempDir dir;
+    const auto big = dir.Write("gross", Pattern(4 * kBlockSize, 3));
+    const std::u16string target = ToU16(small) + u"\\ziel";
+    const auto error = JoinFailure(target, {big});
+    ::DeleteFileW(Wide(target).c_str());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 112);
+    EXPECT_EQ(error->Message(), u"E/A-Fehler 112");
+}
+
+// A path is handed over whole: Windows refuses one beyond its classic limit, and the refusal names it whole.
+TEST(Win32FileLayerTest, PathBeyondTheClassicLimitIsNeverShortened) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "wine takes paths of any length; Windows without long path support refuses them";
+    }
+    TempDir dir;
+    const std::u16string target = dir.U16(std::string(280, 'z'));
+    const auto error = JoinFailure(target, {});
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->Code(), 0);
+    EXPECT_EQ(error->Path(), target);
+}
+
+}  // namespace
+}  // namespace kettwerk::testing

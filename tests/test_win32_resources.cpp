@@ -1,0 +1,62 @@
+// The program's Windows resources, linked into this test as into the program: the icon MAINICON and the
+// application manifest.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width;
+    BYTE height;
+    BYTE colorCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytesInResource;
+    WORD id;
+};
+struct GroupIconDir {
+    WORD reserved;
+    WORD type;
+    WORD count;
+    GroupIconEntry entries[1];
+};
+#pragma pack(pop)
+
+std::string Resource(LPCWSTR name, LPCWSTR type) {
+    const HRSRC found = ::FindResourceW(nullptr, name, type);
+    if (!found) {
+        return {};
+    }
+    const HGLOBAL loaded = ::LoadResource(nullptr, found);
+    return std::string(static_cast<const char*>(::LockResource(loaded)), ::SizeofResource(nullptr, found));
+}
+
+TEST(Win32ResourcesTest, MainIconIsOneImageOf32By21At24Bits) {
+    const std::string group = Resource(L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_GE(group.size(), sizeof(GroupIconDir));
+    const auto* dir = reinterpret_cast<const GroupIconDir*>(group.data());
+    EXPECT_EQ(dir->count, 1);
+    EXPECT_EQ(dir->entries[0].width, 32);
+    EXPECT_EQ(dir->entries[0].height, 21);
+    EXPECT_EQ(dir->entries[0].bitCount, 24);
+    EXPECT_NE(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), nullptr);
+}
+
+TEST(Win32ResourcesTest, ManifestAsksForCommonControls6AndTheUsersRights) {
+    const std::string manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_FALSE(manifest.empty());
+    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(manifest.find("processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\""),
+              std::string::npos);
+    EXPECT_NE(manifest.find("level=\"asInvoker\" uiAccess=\"false\""), std::string::npos);
+}
+
+}  // namespace
