@@ -1,7 +1,7 @@
 // Times the engine against cat and against the plain 1 MiB read/write loop, in the same run, on the same files,
 // and prints medians and ratios.
 //
-//   join_vs_cat [--repeat N] [--quick] [--xfs]
+//   join_vs_cat [--repeat N] [--quick] [--xfs]          (N defaults to 9)
 //
 // Rows: sources and target on the disk (/tmp) and in memory (/dev/shm), sources in memory with the target on the
 // disk, and with --xfs (root) block-aligned parts on an XFS image with reflinks that the benchmark makes and
@@ -174,8 +174,10 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
     const double cm = Median(catRuns), jm = Median(joinRuns), lm = Median(loopRuns);
     std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
     const double cc = Median(catCpu), jc = Median(joinCpu);
-    std::printf("| %s | %s | %.4f | %.4f | %.4f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(), c.name.c_str(), cm, jm,
-                lm, jm / cm, jm / lm, cc > 0 ? jc / cc : 0.0, peak);
+    const double best =
+        *std::min_element(joinRuns.begin(), joinRuns.end()) / *std::min_element(catRuns.begin(), catRuns.end());
+    std::printf("| %s | %s | %.4f | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(), c.name.c_str(),
+                cm, jm, lm, jm / cm, best, jm / lm, cc > 0 ? jc / cc : 0.0, peak);
     std::fflush(stdout);
     fs::remove_all(src);
     fs::remove_all(out);
@@ -205,7 +207,7 @@ struct XfsMount {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 5;
+    int repeat = 9;
     bool quick = false, xfs = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
@@ -224,8 +226,9 @@ int main(int argc, char** argv) {
     const fs::path disk = "/tmp", memory = "/dev/shm";
 
     std::printf(
-        "| sources → target | case | cat (s) | kettwerk (s) | 1 MiB loop (s) | kettwerk / cat | kettwerk / loop "
-        "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|\n");
+        "| sources → target | case | cat (s) | kettwerk (s) | 1 MiB loop (s) | kettwerk / cat | fastest / fastest | "
+        "kettwerk / loop "
+        "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (const fs::path& dir : {disk, memory}) {
         RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, repeat);
         RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, repeat);

@@ -38,8 +38,8 @@ QRect ToQRect(const kettwerk::Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
-// Plain text rows exactly one text line high, as in the design. Drawn directly rather than through the style's
-// item machinery, which lays every row out anew and made each paint of the list cost milliseconds.
+// Plain text rows exactly one text line high, as in the design, drawn directly: the style's item machinery lays
+// every row out again for each paint, which a join that repaints the list often can feel.
 class OneLineRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
