@@ -34,6 +34,17 @@ inline std::optional<JoinError> JoinFailure(std::u16string_view target, const So
     return JoinFailure(target, sources, ignored, files);
 }
 
+// A path the system cannot take unchanged fails as target and as source with code 123, naming the path whole.
+inline void ExpectInvalidNameAsTargetAndSource(const std::u16string& bad, const TempDir& dir) {
+    const auto asTarget = JoinFailure(bad, {});
+    ASSERT_TRUE(asTarget);
+    EXPECT_EQ(asTarget->Code(), 123);
+    const auto asSource = JoinFailure(dir.U16("ziel"), {bad});
+    ASSERT_TRUE(asSource);
+    EXPECT_EQ(asSource->Code(), 123);
+    EXPECT_EQ(asSource->Path(), bad);
+}
+
 #if defined(_WIN32)
 // Windows copies one way only, through the join's buffer.
 enum class CopyMethod { kReadWrite };

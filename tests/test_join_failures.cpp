@@ -69,18 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinOpenFailureTest,
                                            OpenCase{"SourceBelowAFile", kFileA, "ziel", "a/teil", "a/teil", 3}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(JoinFailureTest, PathsWithANulAreInvalidNames) {
+TEST(JoinFailureTest, PathWithANulIsAnInvalidName) {
     TempDir dir;
-    {
-        const std::u16string bad = dir.U16("teil") + u'\0' + u"x";
-        const auto asTarget = JoinFailure(bad, {});
-        ASSERT_TRUE(asTarget);
-        EXPECT_EQ(asTarget->Code(), codes::kInvalidName);
-        const auto asSource = JoinFailure(dir.U16("ziel"), {bad});
-        ASSERT_TRUE(asSource);
-        EXPECT_EQ(asSource->Code(), codes::kInvalidName);
-        EXPECT_EQ(asSource->Path(), bad);
-    }
+    ExpectInvalidNameAsTargetAndSource(dir.U16("teil") + u'\0' + u"x", dir);
 }
 
 class JoinWriteFailureTest : public ::testing::TestWithParam<CopyMethod> {};

@@ -20,16 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// UTF-8 has no form for it, and any replacement would name another file.
 TEST(JoinFailureTest, LoneSurrogateIsAnInvalidName) {
     TempDir dir;
-    const std::u16string bad = dir.U16("teil") + u'\xD800';
-    const auto asTarget = JoinFailure(bad, {});
-    ASSERT_TRUE(asTarget);
-    EXPECT_EQ(asTarget->Code(), codes::kInvalidName);
-    const auto asSource = JoinFailure(dir.U16("ziel"), {bad});
-    ASSERT_TRUE(asSource);
-    EXPECT_EQ(asSource->Code(), codes::kInvalidName);
-    EXPECT_EQ(asSource->Path(), bad);
+    ExpectInvalidNameAsTargetAndSource(dir.U16("teil") + u'\xD800', dir);
 }
 
 TEST(JoinFailureTest, NameTooLongIsAnInvalidPathAndIsReportedWhole) {
