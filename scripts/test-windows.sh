@@ -22,10 +22,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The persistent server first, so that making the prefix and every test use the same one.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -k 2>/dev/null || true  # one left over from an interrupted run
+"$wineserver" -w 2>/dev/null || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     "$wine" wineboot -i </dev/null >/dev/null 2>&1
 fi
-"$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" wineboot </dev/null >/dev/null 2>&1
 
 # A file system of 1 MiB for the full-disk test, where mounting is allowed; wine sees / as drive Z:.
