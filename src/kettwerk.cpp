@@ -175,8 +175,9 @@ void TVerkettierenForm::SetUpKeyboard() {
     // clicks as well.
     for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
         const QChar letter = AcceleratorOf(button);
+        // Letter keys carry the upper-case letter's code.
         const QKeySequence keys(
-            QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key(QKeySequence(QString(letter))[0].key())));
+            QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key(letter.toUpper().unicode())));
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
     }

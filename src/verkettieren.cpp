@@ -55,21 +55,32 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow) {
     }
 }
 
+namespace {
+
+void ShowCaught(std::exception_ptr error, QWidget* mainWindow) {
+    ShowErrorBox(QString::fromStdU16String(WithFullStop(MessageOf(error))), mainWindow);
+}
+
+}  // namespace
+
 void RunGuarded(const std::function<void()>& handler, QWidget* mainWindow) {
     try {
         handler();
     } catch (...) {
-        const std::u16string text = WithFullStop(MessageOf(std::current_exception()));
-        ShowErrorBox(QString::fromStdU16String(text), mainWindow);
+        ShowCaught(std::current_exception(), mainWindow);
     }
 }
 
 KettwerkApplication::KettwerkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(receiver, event); }, mainWindow_);
-    return handled;
+    // Every event passes here: a try block costs nothing, a std::function around each one would.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCaught(std::current_exception(), mainWindow_);
+        return false;
+    }
 }
 
 int RunKettwerk(int& argc, char** argv) {

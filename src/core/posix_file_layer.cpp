@@ -55,10 +55,15 @@ std::optional<FileIdentity> RegularIdentity(const struct stat& st) {
 class PosixFile final : public File {
 public:
     // fd < 0 is a standard stream the process does not have: every transfer fails as on a closed handle.
+    // What the join asks of a file (its identity, whether it can be emptied or copied in the kernel) is read here,
+    // once: nothing else changes the file's kind while the join holds it.
     PosixFile(int fd, bool owned) : fd_(fd), owned_(owned) {
         struct stat st {};
-        if (owned_ && fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
-            regularSize_ = static_cast<std::uint64_t>(st.st_size);
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+            identity_ = RegularIdentity(st);
+            if (owned_ && identity_) {
+                regularSize_ = static_cast<std::uint64_t>(st.st_size);
+            }
         }
     }
     ~PosixFile() override {
@@ -116,22 +121,15 @@ public:
     }
 
     IoCode Empty() override {
-        struct stat st {};
-        if (!owned_ || fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
-            return kIoOk;
-        }
         // Only a file that holds something: ext4 takes a truncation as a rewrite in place and then writes the new
         // data back at close, which would make a join into a new file wait for the disk.
+        if (fd_ < 0 || regularSize_.value_or(0) == 0) {
+            return kIoOk;
+        }
         return ::ftruncate(fd_, 0) == 0 ? kIoOk : LastError();
     }
 
-    std::optional<FileIdentity> Identity() const override {
-        struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-            return std::nullopt;
-        }
-        return RegularIdentity(st);
-    }
+    std::optional<FileIdentity> Identity() const override { return identity_; }
 
     // The descriptor of a regular file, or -1: only those two take the kernel's copy paths.
     int RegularFd() const { return regularSize_ ? fd_ : -1; }
@@ -141,6 +139,7 @@ public:
 private:
     int fd_;
     bool owned_;
+    std::optional<FileIdentity> identity_;      // set for a regular file, standard streams included
     std::optional<std::uint64_t> regularSize_;  // set for a regular file that this object opened
 };
 

@@ -109,50 +109,42 @@ OpenResult StandardStream(DWORD which) {
 
 constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
+// The empty path is the standard stream `which`; any other path is opened with the join's sharing and the normal
+// attributes. CREATE_ALWAYS would empty the target before the join could see that it is one of the sources, so
+// the target comes with OPEN_ALWAYS and is emptied later; what CREATE_ALWAYS refuses for an existing file (a
+// hidden or a system one) is then refused here the same way.
+OpenResult OpenForJoin(std::u16string_view path, DWORD which, DWORD access, DWORD disposition) {
+    if (path.empty()) {
+        return StandardStream(which);
+    }
+    std::wstring name;
+    if (!SystemPath(path, name)) {
+        return {codes::kInvalidName, nullptr};
+    }
+    const HANDLE handle =
+        ::CreateFileW(name.c_str(), access, kShareReadWrite, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {LastError(), nullptr};
+    }
+    const bool existed = disposition == OPEN_ALWAYS && ::GetLastError() == ERROR_ALREADY_EXISTS;
+    auto file = std::make_unique<Win32File>(handle, true);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (existed && ::GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
+        return {codes::kAccessDenied, nullptr};
+    }
+    return {kIoOk, std::move(file)};
+}
+
 class Win32FileLayer final : public FileLayer {
 public:
-    // CREATE_ALWAYS would empty the file before the join could see that it is one of the sources, so the target
-    // is opened with OPEN_ALWAYS and emptied later; what CREATE_ALWAYS refuses for an existing file (a hidden or
-    // system one) is refused here the same way.
     OpenResult OpenTarget(std::u16string_view path) override {
-        if (path.empty()) {
-            return StandardStream(STD_OUTPUT_HANDLE);
-        }
-        std::wstring name;
-        if (!SystemPath(path, name)) {
-            return {codes::kInvalidName, nullptr};
-        }
-        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareReadWrite, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return {LastError(), nullptr};
-        }
-        auto file = std::make_unique<Win32File>(handle, true);
-        if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-            BY_HANDLE_FILE_INFORMATION info{};
-            if (::GetFileInformationByHandle(handle, &info) &&
-                (info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
-                return {codes::kAccessDenied, nullptr};
-            }
-        }
-        return {kIoOk, std::move(file)};
+        return OpenForJoin(path, STD_OUTPUT_HANDLE, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     }
 
     // Reading only: a read-only file or one on a medium without write rights joins.
     OpenResult OpenSource(std::u16string_view path) override {
-        if (path.empty()) {
-            return StandardStream(STD_INPUT_HANDLE);
-        }
-        std::wstring name;
-        if (!SystemPath(path, name)) {
-            return {codes::kInvalidName, nullptr};
-        }
-        const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, kShareReadWrite, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            return {LastError(), nullptr};
-        }
-        return {kIoOk, std::make_unique<Win32File>(handle, true)};
+        return OpenForJoin(path, STD_INPUT_HANDLE, GENERIC_READ, OPEN_EXISTING);
     }
 
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
