@@ -1,13 +1,18 @@
 #include "file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -47,27 +52,73 @@ QStringList TypedFileNames(const QString& text) {
     return names;
 }
 
-TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent) {
+FileDialogBase::FileDialogBase(QWidget* parent)
+    : QFileDialog(parent), nameEdit_(findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFiles);
     setSizeGripEnabled(true);
     HideFileTypeChoice(this);
+    if (nameEdit_) {
+        connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
+        // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.
+        // Checked once the change has settled, as a typed letter also changes the text.
+        connect(nameEdit_, &QLineEdit::textChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!userTyped_ && isVisible()) {
+                    nameEdit_->selectAll();
+                }
+            });
+        });
+    }
+}
+
+int FileDialogBase::ExecWithNameSelected() {
+    userTyped_ = false;
+    if (nameEdit_) {
+        QTimer::singleShot(0, nameEdit_, [this] {
+            if (!userTyped_) {
+                nameEdit_->selectAll();
+            }
+        });
+    }
+    return exec();
+}
+
+void FileDialogBase::done(int result) {
+    // The name field's completion list is a window of its own; left open, it would swallow the next click or
+    // key meant for the main window.
+    if (nameEdit_ && nameEdit_->completer() && nameEdit_->completer()->popup()) {
+        nameEdit_->completer()->popup()->hide();
+    }
+    QFileDialog::done(result);
+}
+
+TOpenDialog::TOpenDialog(QWidget* parent) : FileDialogBase(parent) {
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFiles);
     // ExistingFiles greys out Open while a typed name does not exist; it is turned back on after each of the
     // dialog's own checks, which run on the same signals.
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    if (QLineEdit* edit = NameEdit()) {
         connect(edit, &QLineEdit::textChanged, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
+        connect(edit, &QLineEdit::textEdited, this, [this] { namesInField_ = true; });
     }
     connect(this, &QFileDialog::currentChanged, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
     connect(this, &QFileDialog::directoryEntered, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
+    // A selection made in the view replaces whatever names the field held. While the field has the focus, the
+    // selection only follows what is typed there (the dialog marks the typed names it finds).
+    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!NameEdit() || !NameEdit()->hasFocus()) {
+                namesInField_ = false;
+            }
+        });
+    }
 }
 
 void TOpenDialog::EnableAccept() {
     auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (buttons && edit) {
+    if (buttons && NameEdit()) {
         if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) {
-            open->setEnabled(!edit->text().trimmed().isEmpty() || !selectedFiles().isEmpty());
+            open->setEnabled(!NameEdit()->text().trimmed().isEmpty() || !SelectedInView().isEmpty());
         }
     }
 }
@@ -80,49 +131,74 @@ bool TOpenDialog::Execute() {
         files_ = *answer;
         return true;
     }
-    // Opens on the first path of the last confirmed choice.
+    // Opens on the first path of the last confirmed choice: a name in the field, as if typed.
+    namesInField_ = false;
     if (!files_.isEmpty()) {
         selectFile(files_.first());
+        namesInField_ = true;
     }
     QStringList before = files_;
-    if (exec() != QDialog::Accepted || files_.isEmpty()) {
+    if (ExecWithNameSelected() != QDialog::Accepted || files_.isEmpty()) {
         files_ = before;
         return false;
     }
     return true;
 }
 
-void TOpenDialog::accept() {
-    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const QStringList typed = edit ? TypedFileNames(edit->text()) : QStringList();
-    const QDir folder = directory();
-    // One typed folder is a place to go to, as in any file dialog.
-    if (typed.size() == 1 && QFileInfo(Absolute(folder, typed.first())).isDir()) {
-        setDirectory(Absolute(folder, typed.first()));
-        edit->clear();
-        return;
+QStringList TOpenDialog::SelectedInView() const {
+    QStringList paths;
+    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+        // In the order the view shows them: the selection's own order follows how it was made and how the
+        // folder's listing was sorted meanwhile.
+        QModelIndexList rows = view->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        paths.reserve(rows.size());
+        for (const QModelIndex& row : rows) {
+            paths << row.data(QFileSystemModel::FilePathRole).toString();
+        }
     }
-    QStringList chosen;
-    for (const QString& name : typed) {
-        chosen << Absolute(folder, name);
-    }
-    if (chosen.isEmpty()) {
-        chosen = selectedFiles();
-    }
-    if (chosen.isEmpty()) {
-        return;
-    }
-    files_ = chosen;
-    QDialog::accept();
+    return paths;
 }
 
-TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
-    setOption(QFileDialog::DontUseNativeDialog);
+void TOpenDialog::accept() {
+    if (namesInField_ && NameEdit()) {
+        const QStringList typed = TypedFileNames(NameEdit()->text());
+        const QDir folder = directory();
+        QStringList chosen;
+        for (const QString& name : typed) {
+            chosen << Absolute(folder, name);
+        }
+        if (AcceptNames(chosen)) {
+            NameEdit()->clear();
+        }
+        return;
+    }
+    QStringList selected = SelectedInView();
+    // Several chosen at once take the files among them, as the name field shows them; folders are places to go.
+    if (selected.size() > 1) {
+        selected.removeIf([](const QString& path) { return QFileInfo(path).isDir(); });
+    }
+    AcceptNames(selected);
+}
+
+// Takes names as the choice and closes, or goes into the one folder named. Returns whether it went there.
+bool TOpenDialog::AcceptNames(const QStringList& names) {
+    if (names.size() == 1 && QFileInfo(names.first()).isDir()) {
+        setDirectory(names.first());
+        return true;
+    }
+    if (!names.isEmpty()) {  // Open with nothing chosen and nothing typed adds nothing
+        files_ = names;
+        QDialog::accept();
+    }
+    return false;
+}
+
+TSaveDialog::TSaveDialog(QWidget* parent) : FileDialogBase(parent) {
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setSizeGripEnabled(true);
-    HideFileTypeChoice(this);
 }
 
 bool TSaveDialog::Execute() {
@@ -134,13 +210,13 @@ bool TSaveDialog::Execute() {
         return true;
     }
     if (fileName_.isEmpty()) {
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            edit->clear();
+        if (NameEdit()) {
+            NameEdit()->clear();
         }
     } else {
         selectFile(fileName_);
     }
-    if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) {
+    if (ExecWithNameSelected() != QDialog::Accepted || selectedFiles().isEmpty()) {
         return false;
     }
     fileName_ = selectedFiles().first();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class QLineEdit;
+
 // The window's two file dialogs. Both are Qt's own (non-native) dialogs, so that they behave the same on every
 // platform, read German through the shell's translations, and can be driven by tests.
 //
@@ -33,10 +35,33 @@ private:
     std::optional<T> answer_;
 };
 
+// What both dialogs share: Qt's own dialog, without a file type to choose, whose name field is ready for typing
+// whenever it opens and which leaves nothing of itself on the screen when it closes.
+class FileDialogBase : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit FileDialogBase(QWidget* parent);
+
+    void done(int result) override;
+
+protected:
+    QLineEdit* NameEdit() const { return nameEdit_; }
+    // Whether the user has typed into the name field since the dialog opened.
+    bool UserTyped() const { return userTyped_; }
+    // Shows the dialog modally, with the name field's text selected so that typing replaces it.
+    int ExecWithNameSelected();
+
+private:
+    QLineEdit* nameEdit_;
+    bool userTyped_ = false;
+};
+
 // Several files at once, every file listed, no file type to choose, and a typed name of a file that does not
-// exist yet is taken as it is. The stock ExistingFiles mode refuses such a name, AnyFile takes only one name:
-// this keeps the first and takes the typed names itself.
-class TOpenDialog : public QFileDialog {
+// exist yet is taken as it is. What the user selected in the view is taken from the view, whole and in its
+// order; only what the user typed into the name field is read as names there (the field is only a rendering of
+// the selection, cut at its length limit and ambiguous for names with quotes or outer spaces).
+class TOpenDialog : public FileDialogBase {
     Q_OBJECT
 
 public:
@@ -53,13 +78,17 @@ public:
 
 private:
     void EnableAccept();
+    QStringList SelectedInView() const;
+    bool AcceptNames(const QStringList& names);
 
     QStringList files_;
+    // The name field holds names (typed, or the last choice's first path), not the view's selection.
+    bool namesInField_ = false;
     PresetAnswer<QStringList> preset_;
 };
 
 // One name, asked for nothing: no question before replacing a file and no extension appended.
-class TSaveDialog : public QFileDialog {
+class TSaveDialog : public FileDialogBase {
     Q_OBJECT
 
 public:

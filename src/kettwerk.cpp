@@ -18,6 +18,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "dropped_files.h"
 #include "file_dialogs.h"
 #include "form_layout.h"
 #include "join_job.h"
@@ -171,15 +172,18 @@ void TVerkettierenForm::SetUpKeyboard() {
     setTabOrder(Button3, Button4);
     ListBox1->setFocus();
 
-    // Alt+letter comes with the captions; the letter is compared without regard to case, so Alt+Shift+letter
-    // clicks as well.
+    // Alt+letter, compared without regard to case (so Alt+Shift+letter too), clicks at once as a mouse click
+    // does. The captions' own mnemonics are given up for it: a button animates a mnemonic's click and fires it
+    // 100 ms later, after input the user gave next.
     for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
-        const QChar letter = AcceleratorOf(button);
+        button->setShortcut(QKeySequence());  // the "&" still underlines the letter
         // Letter keys carry the upper-case letter's code.
-        const QKeySequence keys(
-            QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key(letter.toUpper().unicode())));
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
+        const Qt::Key key = Qt::Key(AcceleratorOf(button).toUpper().unicode());
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+            auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), this);
+            connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+        }
     }
 }
 
@@ -239,13 +243,10 @@ void TVerkettierenForm::Button4Click(QObject*) {
 }
 
 void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
-    const QList<QUrl> urls = Message->mimeData()->urls();
+    const QStringList names = DroppedFiles(Message->mimeData());
     Message->acceptProposedAction();
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) {
-            continue;
-        }
-        const QString name = QDir::toNativeSeparators(url.toLocalFile());
+    for (const QString& dropped : names) {
+        const QString name = QDir::toNativeSeparators(dropped);
         AppendSources({name});
         ProposeTarget(name);
     }
@@ -264,37 +265,25 @@ void TVerkettierenForm::ProposeTarget(const QString& source) {
     LabeledEdit1->setToolTip(LabeledEdit1->text());
 }
 
-namespace {
-
 // Only drags that name at least one local file or folder take part; anything else is refused at once.
-bool CarriesLocalFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls()) {
-        return false;
-    }
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
-
-}  // namespace
-
-void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (CarriesLocalFiles(event->mimeData())) {
+void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     } else {
         event->ignore();
     }
+}
+
+void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
+    AcceptLocalFiles(event);
 }
 
 void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (CarriesLocalFiles(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    AcceptLocalFiles(event);
 }
 
 void TVerkettierenForm::dropEvent(QDropEvent* event) {
-    if (!CarriesLocalFiles(event->mimeData())) {
+    if (DroppedFiles(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -353,7 +342,7 @@ void TVerkettierenForm::keyPressEvent(QKeyEvent* event) {
         const QChar letter = event->text().at(0).toLower();
         for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
             if (AcceleratorOf(button) == letter) {
-                button->animateClick();
+                button->click();
                 return;
             }
         }

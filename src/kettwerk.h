@@ -70,6 +70,7 @@ private:
     void Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender);
     void PaintIfDue();
     void CatchUpList();
+    void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
 

@@ -38,6 +38,23 @@ struct OpenCase {
     std::int32_t code;
 };
 
+// A source without extension proposes itself as the target. When it no longer exists, the join creates the
+// target under its name: the source is still the missing file it was, not the new empty target.
+TEST(JoinFailureTest, MissingSourceThatNamesTheNewTargetIsMissing) {
+    TempDir dir;
+    const auto a = dir.Write("a", "erster");
+    const auto self = dir.U16("teil");
+    RecordingProgress progress;
+
+    const auto error = JoinFailure(self, {a, self}, progress);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), 2);
+    EXPECT_EQ(error->Path(), self);
+    EXPECT_THAT(progress.calls, ElementsAre("mark 0", "show Bearbeitet: " + dir.Path("a"), "repaint", "mark 1"));
+    EXPECT_EQ(dir.Read("teil"), "erster");
+}
+
 class JoinOpenFailureTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(JoinOpenFailureTest, GivesTheCodeAndThePath) {

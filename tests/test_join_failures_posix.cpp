@@ -144,6 +144,39 @@ TEST(JoinFailureTest, MissingStandardOutputFailsWithCode6AndTouchesNoSource) {
     EXPECT_EQ(dir.Read("a"), "unberührt");
 }
 
+// A process may start without any of its standard streams. The files a join opens must not take their numbers:
+// the target would then be read back as standard input, or receive what others write to standard error.
+TEST(JoinFailureTest, FilesNeverTakeTheNumbersOfMissingStandardStreams) {
+    TempDir dir;
+    const auto a = dir.Write("a", "inhalt");
+    for (const int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        SCOPED_TRACE("closed descriptor " + std::to_string(closed));
+        const std::string target = "ziel" + std::to_string(closed);
+        const int code = RunInChild([&] {
+            close(closed);
+            // While the join holds its files, the missing stream's number must still be free.
+            struct Probe : RecordingProgress {
+                int fd;
+                bool taken = false;
+                explicit Probe(int f) : fd(f) {}
+                void MarkSource(std::size_t) override { taken = taken || fcntl(fd, F_GETFD) != -1; }
+            } probe(closed);
+            // The missing stream is the null stream: its first read or write fails with 6.
+            const SourceList sources = closed == STDIN_FILENO ? SourceList{u""} : SourceList{a};
+            const auto error = JoinFailure(closed == STDOUT_FILENO ? u"" : dir.U16(target), sources, probe);
+            if (probe.taken) {
+                return 3;
+            }
+            if (closed == STDERR_FILENO) {
+                return error ? 4 : 0;
+            }
+            return error && error->Code() == 6 && error->Path().empty() ? 0 : 5;
+        });
+        EXPECT_EQ(code, 0) << "3: a file took the number, 4: the join failed, 5: not the null stream's failure";
+    }
+    EXPECT_EQ(dir.Read("ziel2"), "inhalt");
+}
+
 TEST(TargetIsSourceTest, StandardInputRedirectedFromTheTargetIsRefused) {
     TempDir dir;
     dir.Write("ziel", "kostbar");

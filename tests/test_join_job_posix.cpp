@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "child_process.h"
@@ -92,6 +93,59 @@ TEST(JoinJobTest, StandardInputIsCopiedWholeWhenItArrivesInPieces) {
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), expected);
+}
+
+// A named pipe must never hold the join: without a writer it ends at once, with one it delivers what is written.
+// The child's alarm turns a hang into a failure instead of a stuck suite.
+TEST(JoinJobTest, NamedPipeSourceNeverWaitsForAWriter) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.Path("rohr").c_str(), 0644), 0);
+    const auto pipe = dir.U16("rohr");
+    const auto after = dir.Write("danach", "danach");
+    const std::string written = Pattern(kBlockSize + 17, 3);
+
+    const int withoutWriter = RunInChild([&] {
+        alarm(20);
+        return JoinFailure(dir.U16("ohne"), {pipe, after}) ? 1 : 0;
+    });
+    const int withWriter = RunInChild([&] {
+        alarm(20);
+        // A reader of the test's own lets the writer open at once; it never reads, so every byte goes to the join.
+        const int holder = open(dir.Path("rohr").c_str(), O_RDONLY | O_NONBLOCK);
+        const int fd = open(dir.Path("rohr").c_str(), O_WRONLY);
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < written.size(); at += 65'536) {
+                const auto piece = std::min<std::size_t>(65'536, written.size() - at);
+                if (write(fd, written.data() + at, piece) != static_cast<ssize_t>(piece)) {
+                    break;
+                }
+            }
+            close(fd);
+        });
+        const bool failed = JoinFailure(dir.U16("mit"), {pipe, after}).has_value();
+        writer.join();
+        close(holder);
+        return failed ? 1 : 0;
+    });
+
+    ASSERT_EQ(withoutWriter, 0);
+    EXPECT_EQ(dir.Read("ohne"), "danach");
+    ASSERT_EQ(withWriter, 0);
+    EXPECT_EQ(dir.Read("mit"), written + "danach");
+}
+
+// Names that are not UTF-8 (a Latin-1 "café", bytes never valid) reach the very same file.
+TEST(JoinJobTest, NamesThatAreNotUtf8AreJoinedByteExact) {
+    TempDir dir;
+    const std::string latin1 = dir.Path("caf\xe9.001"), invalid = dir.Path("\xff\xfe.002");
+    std::ofstream(latin1, std::ios::binary) << "erster ";
+    std::ofstream(invalid, std::ios::binary) << "zweiter";
+    const std::u16string target = Utf16FromPathBytes(dir.Path("\xff\xfe"));
+    RecordingProgress progress;
+
+    JoinJob(target, {Utf16FromPathBytes(latin1), Utf16FromPathBytes(invalid)}, progress);
+
+    EXPECT_EQ(ReadFile(dir.Path("\xff\xfe")), "erster zweiter");
 }
 
 TEST(JoinJobTest, EmptyTargetWritesToStandardOutputAndLeavesItOpen) {

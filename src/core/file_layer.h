@@ -47,6 +47,7 @@ public:
 struct OpenResult {
     IoCode code = kIoOk;
     std::unique_ptr<File> file;  // set exactly when code is kIoOk
+    bool created = false;        // a target that did not exist before this open
 };
 
 // The operating system's files, as the join needs them. Paths are handed to the system whole: never shortened,
@@ -58,7 +59,8 @@ public:
     // For reading and writing, created if missing, its contents kept: the join empties it only once it knows that
     // the target is none of the sources. The empty path is standard output.
     virtual OpenResult OpenTarget(std::u16string_view path) = 0;
-    // For reading only. The empty path is standard input.
+    // For reading only, without waiting for anything (a named pipe without a writer opens at once and ends at
+    // once). The empty path is standard input.
     virtual OpenResult OpenSource(std::u16string_view path) = 0;
     // The identity of the regular file that path names now, found without opening it (opening a pipe can block).
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path) = 0;

@@ -21,9 +21,8 @@ std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
 
 // Emptying a target that is also a source would destroy that source before it is read, and reading a file while
 // appending to it never ends. Identity, not the name, decides: a link or another spelling reaches the same file.
-void RefuseTargetAmongSources(File& target, std::u16string_view targetPath, const SourceList& sources,
-                              FileLayer& files) {
-    const auto targetId = target.Identity();
+void RefuseTargetAmongSources(const std::optional<FileIdentity>& targetId, std::u16string_view targetPath,
+                              const SourceList& sources, FileLayer& files) {
     if (!targetId) {
         return;
     }
@@ -63,14 +62,24 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     const auto buffer = std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
     const std::span<std::byte> block(buffer.get(), kBlockSize);
 
-    const auto out = OpenOrThrow(files.OpenTarget(target), target);
-    RefuseTargetAmongSources(*out, target, sources, files);
+    OpenResult opened = files.OpenTarget(target);
+    const bool created = opened.created;
+    const auto out = OpenOrThrow(std::move(opened), target);
+    const auto targetId = out->Identity();
+    if (!created) {
+        RefuseTargetAmongSources(targetId, target, sources, files);
+    }
     Check(out->Empty(), target);
 
     for (std::size_t i = 0; i < sources.size(); ++i) {
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
         const auto in = OpenOrThrow(files.OpenSource(path), path);
+        // A source that reaches a target this join created did not exist when the join started (a name without
+        // extension proposes itself): it is missing, and reading it would read the target back.
+        if (created && targetId && in->Identity() == targetId) {
+            throw JoinError(codes::kFileNotFound, path);
+        }
         files.CopyRestInKernel(*in, *out);
         CopyToEnd(*in, path, *out, target, block);
         Check(in->Close(), path);

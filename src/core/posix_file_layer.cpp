@@ -24,13 +24,14 @@ IoCode LastError() {
     return WindowsCodeFromErrno(errno);
 }
 
-// A path the system can take: UTF-8 without NUL. A lone surrogate or an embedded NUL cannot be handed over
-// unchanged, and any other form would name a different file.
+// The bytes of the name the path stands for, without NUL: UTF-8, with the bytes of names that are not UTF-8
+// carried through as escapes. A text that no name produces cannot be handed over unchanged, and any other form
+// would name a different file.
 std::optional<std::string> SystemPath(std::u16string_view path) {
     if (path.find(u'\0') != std::u16string_view::npos) {
         return std::nullopt;
     }
-    return Utf8FromUtf16(path);
+    return PathBytesFromUtf16(path);
 }
 
 // ENOENT on a source means "no such file" unless it is a folder on the way that is missing.
@@ -203,12 +204,18 @@ public:
         if (!name) {
             return {codes::kInvalidName, nullptr};
         }
-        const int fd = Open(*name, O_RDWR | O_CREAT);
+        // Whether the open creates the file decides how the join guards against a target among its sources.
+        bool created = true;
+        int fd = Open(*name, O_RDWR | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = Open(*name, O_RDWR | O_CREAT);
+        }
         if (fd < 0) {
             // Creating only fails with ENOENT when a folder on the path is missing.
             return {errno == ENOENT ? codes::kPathNotFound : LastError(), nullptr};
         }
-        return {kIoOk, std::make_unique<PosixFile>(fd, true)};
+        return {kIoOk, std::make_unique<PosixFile>(fd, true), created};
     }
 
     OpenResult OpenSource(std::u16string_view path) override {
@@ -220,11 +227,20 @@ public:
             return {codes::kInvalidName, nullptr};
         }
         // Read-only: the join never writes a source, so files on read-only media or without write rights join.
-        const int fd = Open(*name, O_RDONLY);
+        // Non-blocking only while opening: a named pipe without a writer would otherwise hold the open for good.
+        const int fd = Open(*name, O_RDONLY | O_NONBLOCK);
         if (fd < 0) {
             return {errno == ENOENT ? MissingSourceCode(*name) : LastError(), nullptr};
         }
-        return {kIoOk, std::make_unique<PosixFile>(fd, true)};
+        auto file = std::make_unique<PosixFile>(fd, true);
+        // Reads of regular files ignore the flag; a pipe or a device then waits for its data as any reader does.
+        if (file->RegularFd() < 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                return {LastError(), nullptr};
+            }
+        }
+        return {kIoOk, std::move(file)};
     }
 
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
@@ -242,11 +258,20 @@ public:
 private:
     CopyMethod fastest_;
 
+    // Never on descriptors 0 to 2: where the process lacks a standard stream, a file there would be taken for
+    // that stream, by this join (a target read back as standard input) or by anyone writing to standard error.
     static int Open(const std::string& name, int flags) {
         int fd;
         do {
             fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 && fd <= STDERR_FILENO) {
+            const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            fd = moved;
+        }
         return fd;
     }
 };

@@ -1,9 +1,20 @@
 #include "source_list.h"
 
 namespace kettwerk {
+namespace {
+
+// On POSIX systems '/' separates folders, so it must stop the search as '\' does on Windows: otherwise a full
+// stop in a folder name ("projekt.v2/teil") would cut the path there and propose an unrelated existing file.
+#if defined(_WIN32)
+constexpr std::u16string_view kStops = u".\\:";
+#else
+constexpr std::u16string_view kStops = u".\\:/";
+#endif
+
+}  // namespace
 
 std::u16string StripExtension(std::u16string_view path) {
-    const auto stop = path.find_last_of(u".\\:");
+    const auto stop = path.find_last_of(kStops);
     if (stop == std::u16string_view::npos || path[stop] != u'.') {
         return std::u16string(path);
     }

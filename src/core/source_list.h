@@ -12,9 +12,10 @@ using SourceList = std::vector<std::u16string>;
 
 // Proposes a target for a source path by dropping its last extension ("film.avi.001" -> "film.avi").
 //
-// Only '.', '\\' and ':' stop the backward search, so a full stop in a folder name ("C:\Daten.alt\film") or
-// behind a drive prefix is never taken for an extension. '/' is deliberately an ordinary character: the rule is
-// the one users know from Windows, and keeping it means the proposal is the same on every platform.
+// Only '.', '\\' and ':' stop the backward search on Windows, so a full stop in a folder name ("C:\Daten.alt\film")
+// or behind a drive prefix is never taken for an extension. POSIX systems add '/', their folder separator; every
+// Windows-style path gives the same proposal there, only a Windows path written with '/' ("C:/Daten.alt/film")
+// keeps its full stop.
 std::u16string StripExtension(std::u16string_view path);
 
 }  // namespace kettwerk

@@ -133,7 +133,7 @@ OpenResult OpenForJoin(std::u16string_view path, DWORD which, DWORD access, DWOR
         (info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) {
         return {codes::kAccessDenied, nullptr};
     }
-    return {kIoOk, std::move(file)};
+    return {kIoOk, std::move(file), disposition == OPEN_ALWAYS && !existed};
 }
 
 class Win32FileLayer final : public FileLayer {

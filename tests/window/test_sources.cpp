@@ -1,6 +1,10 @@
 // Filling the list and naming the target: the open and save dialogs, drops from the file manager, clearing.
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,10 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
+#include "dropped_files.h"
 #include "file_dialogs.h"
 #include "form_fixture.h"
 #include "temp_dir.h"
+#include "utf.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::SeenBox;
@@ -84,6 +91,16 @@ QLineEdit* NameEdit(QFileDialog* dialog) {
     return edit;
 }
 
+QAbstractItemView* FileView(QFileDialog* dialog) {
+    return dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+}
+
+// Waits until the dialog's view lists `count` entries of its folder.
+bool ListsEntries(QFileDialog* dialog, int count) {
+    QAbstractItemView* view = FileView(dialog);
+    return QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == count; }, 30'000);
+}
+
 QPushButton* AcceptButton(QFileDialog* dialog) {
     auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     return box->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
@@ -104,6 +121,13 @@ private slots:
     void openDialogReopensOnItsLastFirstChoice();
     void realSaveDialogTakesTheNameAsItIs();
     void emptyTargetOpensTheSaveDialogEmpty();
+    void selectionInTheViewIsTakenWhole();
+    void openWithNothingChosenAddsNothing();
+    void reopenedDialogsSelectTheirProposedName();
+    void closedDialogLeavesNoCompletionOpen();
+    void uriLists_data();
+    void uriLists();
+    void droppedNameThatIsNotUtf8JoinsByteExact();
     void typedNames_data();
     void typedNames();
 };
@@ -328,6 +352,192 @@ void SourcesTest::emptyTargetOpensTheSaveDialogEmpty() {
     form->Button2->click();
     QCOMPARE(shownName, QString());
     QCOMPARE(form->LabeledEdit1->text(), QString());
+}
+
+// The name field only renders the selection: cut at its length limit, and ambiguous for names that hold quotes
+// or begin or end with a space. What the user selected must arrive whole and in the view's order.
+void SourcesTest::selectionInTheViewIsTakenWhole() {
+    TempDir many;
+    QStringList expected;
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string name = "teil." + std::to_string(10'000 + i);
+        many.Write(name, "");
+        expected << QString::fromStdString(many.Path(name));
+    }
+    TempDir odd;
+    for (const char* name : {"ab\"cd.001", " vorn.002", "hinten.003 "}) {
+        odd.Write(name, "");
+    }
+    struct Case {
+        const TempDir* dir;
+        int entries;
+        QString only;  // one file clicked, or all selected with Ctrl+A
+        QStringList rows;
+    };
+    const QString oddDir = QDir::cleanPath(QString::fromStdString(odd.Path("")));
+    const QList<Case> cases = {
+        {&many, 10'000, {}, expected},
+        {&odd, 3, {}, {oddDir + "/ab\"cd.001", oddDir + "/ vorn.002", oddDir + "/hinten.003 "}},
+        {&odd, 3, " vorn.002", {oddDir + "/ vorn.002"}},
+        {&odd, 3, "hinten.003 ", {oddDir + "/hinten.003 "}},
+    };
+    for (const Case& c : cases) {
+        auto form = ShownForm();
+        form->OpenDialog1->setDirectory(QString::fromStdString(c.dir->Path("")));
+        bool listed = false;
+        QStringList shown;  // the view's order when Open was clicked
+        WhenDialogOpens([&](QFileDialog* dialog) {
+            listed = ListsEntries(dialog, c.entries);
+            QAbstractItemView* view = FileView(dialog);
+            view->setFocus();
+            if (c.only.isEmpty()) {
+                QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            } else {
+                const QModelIndexList match = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                                   Qt::DisplayRole, c.only, 1, Qt::MatchExactly);
+                if (!match.isEmpty()) {
+                    view->scrollTo(match.first());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(match.first()).center());
+                }
+            }
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (view->selectionModel()->isSelected(index)) {
+                    shown << index.data(QFileSystemModel::FilePathRole).toString();
+                }
+            }
+            QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+        });
+        form->Button1->click();
+        QVERIFY(listed);
+        QCOMPARE(Rows(*form), shown);
+        QStringList sorted = Rows(*form), wanted = c.rows;
+        sorted.sort();
+        wanted.sort();
+        QCOMPARE(sorted, wanted);
+    }
+}
+
+void SourcesTest::openWithNothingChosenAddsNothing() {
+    TempDir dir;
+    dir.Write("a.001", "A");
+    auto form = ShownForm();
+    form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+    bool stillOpen = false;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        ListsEntries(dialog, 1);
+        FileView(dialog)->clearSelection();
+        NameEdit(dialog)->clear();
+        AcceptButton(dialog)->setEnabled(true);
+        AcceptButton(dialog)->click();
+        QTest::qWait(50);
+        stillOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    form->Button1->click();
+    QVERIFY(stillOpen);
+    QCOMPARE(form->ListBox1->count(), 0);
+}
+
+// Typing into a reopened dialog replaces the proposed name instead of appending to it; Enter takes it unchanged.
+void SourcesTest::reopenedDialogsSelectTheirProposedName() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("a.001", "A"));
+    dir.Write("b.002", "B");
+    auto form = ShownForm();
+    form->OpenDialog1->PresetNextAnswer(QStringList{a});
+    form->Button1->click();
+
+    QString selected, text;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        ListsEntries(dialog, 2);
+        QLineEdit* edit = NameEdit(dialog);
+        QTest::qWait(100);  // the folder's listing has settled
+        selected = edit->selectedText();
+        text = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("b.002"));
+        QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    form->Button1->click();
+    QCOMPARE(text, QStringLiteral("a.001"));
+    QCOMPARE(selected, text);
+    QCOMPARE(Rows(*form), QStringList({a, QString::fromStdString(dir.Path("b.002"))}));
+
+    form->LabeledEdit1->setText(a);
+    WhenDialogOpens([&](QFileDialog* dialog) {
+        QTest::qWait(100);
+        selected = NameEdit(dialog)->selectedText();
+        dialog->reject();
+    });
+    form->Button2->click();
+    QCOMPARE(selected, QStringLiteral("a.001"));
+}
+
+// A completion list left on the screen would take the next click or key meant for the main window.
+void SourcesTest::closedDialogLeavesNoCompletionOpen() {
+    TempDir dir;
+    dir.Write("teil.001", "A");
+    dir.Write("teil.002", "B");
+    for (const bool save : {false, true}) {
+        auto form = ShownForm();
+        QFileDialog* used = save ? static_cast<QFileDialog*>(form->SaveDialog1) : form->OpenDialog1;
+        used->setDirectory(QString::fromStdString(dir.Path("")));
+        QWidget* popup = nullptr;
+        bool popupShown = false;
+        WhenDialogOpens([&](QFileDialog* dialog) {
+            ListsEntries(dialog, 2);
+            QLineEdit* edit = NameEdit(dialog);
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromStdString(dir.Path("teil.0")));
+            popup = edit->completer()->popup();
+            popupShown = QTest::qWaitFor([&] { return popup->isVisible(); }, 5'000);
+            edit->setText(QString::fromStdString(dir.Path("teil.001")));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        (save ? form->Button2 : form->Button1)->click();
+        QVERIFY2(popupShown, save ? "save dialog" : "open dialog");
+        QVERIFY(!popup->isVisible());
+    }
+}
+
+void SourcesTest::uriLists_data() {
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<QStringList>("names");
+    const QString latin1 = QString::fromStdU16String(kettwerk::Utf16FromPathBytes("/d/caf\xe9.001"));
+    QTest::newRow("one, CR LF") << QByteArray("file:///d/film.avi.001\r\n") << QStringList{"/d/film.avi.001"};
+    QTest::newRow("several in order, comments")
+        << QByteArray("# von Dateien\r\nfile:///d/b\r\nfile:///d/a\r\n") << QStringList{"/d/b", "/d/a"};
+    QTest::newRow("percent-encoded") << QByteArray("file:///d/mein%20film%25%23.001")
+                                     << QStringList{"/d/mein film%#.001"};
+    QTest::newRow("localhost") << QByteArray("file://localhost/d/x") << QStringList{"/d/x"};
+    QTest::newRow("not UTF-8") << QByteArray("file:///d/caf%E9.001\n") << QStringList{latin1};
+    QTest::newRow("no files") << QByteArray("https://example.org/a\r\n\r\n") << QStringList{};
+}
+
+void SourcesTest::uriLists() {
+    QFETCH(QByteArray, uriList);
+    QFETCH(QStringList, names);
+    QCOMPARE(LocalFilesOfUriList(uriList), names);
+}
+
+// A file manager hands over the name's bytes; the list may show a replacement glyph, the join reads the file.
+void SourcesTest::droppedNameThatIsNotUtf8JoinsByteExact() {
+    TempDir dir;
+    const std::string a = dir.Path("caf\xe9.001"), b = dir.Path("\xff\xfe.002");
+    std::ofstream(a, std::ios::binary) << "erster ";
+    std::ofstream(b, std::ios::binary) << "zweiter";
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), "file://" + QByteArray::fromStdString(a).toPercentEncoding("/") +
+                                                       "\r\nfile://" +
+                                                       QByteArray::fromStdString(b).toPercentEncoding("/") + "\r\n");
+    auto form = ShownForm();
+    QVERIFY(DragAndDrop(form.get(), data));
+    QCOMPARE(form->ListBox1->count(), 2);
+    form->LabeledEdit1->setText(QString::fromStdU16String(kettwerk::Utf16FromPathBytes(dir.Path("ziel"))));
+    form->Button3->click();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    QCOMPARE(dir.Read("ziel"), std::string("erster zweiter"));
 }
 
 void SourcesTest::typedNames_data() {

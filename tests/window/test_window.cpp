@@ -213,7 +213,7 @@ void WindowTest::acceleratorsClickFromAnywhereAndKeepTheFocus() {
         QSignalSpy clicked(c.button, &QPushButton::clicked);
         c.focus->setFocus();
         QTest::keyClick(c.focus, c.key, c.modifiers);
-        QTRY_COMPARE(clicked.size(), 1);  // the click is animated and arrives from a timer
+        QCOMPARE(clicked.size(), 1);  // at once, so that input given next cannot overtake it
         QCOMPARE(QApplication::focusWidget(), c.focus);
     }
     QCOMPARE(form->ListBox1->count(), 0);  // Alt+Shift+L cleared the list
@@ -228,9 +228,9 @@ void WindowTest::bareLetterClicksOnlyWhileAButtonHasTheFocus() {
 
     form->Button1->setFocus();
     QTest::keyClick(form->Button1, Qt::Key_K);
-    QTRY_COMPARE(joins.size(), 1);
+    QCOMPARE(joins.size(), 1);
     QTest::keyClick(form->Button1, Qt::Key_K, Qt::ShiftModifier);
-    QTRY_COMPARE(joins.size(), 2);
+    QCOMPARE(joins.size(), 2);
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
 
     form->LabeledEdit1->setFocus();
@@ -264,7 +264,7 @@ void WindowTest::enterClicksOnlyTheFocusedButton() {
 
     form->Button4->setFocus();
     QTest::keyClick(form->Button4, Qt::Key_Return);
-    QTRY_COMPARE(form->ListBox1->count(), 0);
+    QCOMPARE(form->ListBox1->count(), 0);
 }
 
 void WindowTest::joinShowsEachSourceThenFinishes() {
