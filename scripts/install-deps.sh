@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils imagemagick xfsprogs
+    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils openbox imagemagick xfsprogs
         g++-mingw-w64-x86-64-posix wine64)
 fi
 

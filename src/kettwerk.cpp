@@ -14,10 +14,13 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <algorithm>
+#include <QTimer>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
+#include "background_join.h"
 #include "dropped_files.h"
 #include "file_dialogs.h"
 #include "form_layout.h"
@@ -31,8 +34,8 @@ const char16_t* const InstructionsText =
 
 namespace {
 
-// Thirty pictures a second look like motion to people; painting more often only slows a join of many small
-// sources down.
+// Thirty pictures a second look like motion to people; painting the list more often only costs the window's
+// thread time that a join of many small sources does not leave it.
 constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
 QRect ToQRect(const kettwerk::Rect& r) {
@@ -84,7 +87,10 @@ QChar AcceleratorOf(const QPushButton* button) {
 
 }  // namespace
 
-TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent) : QWidget(parent), guard_(std::move(guard)) {
+TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
+    : QWidget(parent), guard_(std::move(guard)), paintTimer_(new QTimer(this)) {
+    paintTimer_->setSingleShot(true);
+    connect(paintTimer_, &QTimer::timeout, this, &TVerkettierenForm::CatchUpList);
     CreateComponents();
     AdaptToDensity();
     SetUpKeyboard();
@@ -206,19 +212,33 @@ void TVerkettierenForm::FormCreate(QObject*) {
 }
 
 void TVerkettierenForm::Starten1Click(QObject*) {
-    // However the join ends, the list shows its last mark when the window is painted next.
-    struct CatchUp {
-        TVerkettierenForm* form;
-        ~CatchUp() { form->CatchUpList(); }
-    } catchUp{this};
-    lastPaint_ = {};
-
+    if (joinRunning_) {
+        return;  // user input waits for the running join; nothing else may start a second one
+    }
     kettwerk::SourceList sources;
     sources.reserve(static_cast<std::size_t>(ListBox1->count()));
     for (int row = 0; row < ListBox1->count(); ++row) {
         sources.push_back(ListBox1->item(row)->text().toStdU16String());
     }
-    kettwerk::JoinJob(LabeledEdit1->text().toStdU16String(), sources, *this);
+    std::exception_ptr failure;
+    joinRunning_ = true;
+    try {
+        RunJoinInBackground(LabeledEdit1->text().toStdU16String(), std::move(sources), *this, this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    joinRunning_ = false;
+    // However the join ended, the list shows its last mark now.
+    paintTimer_->stop();
+    CatchUpList();
+    // Files dropped meanwhile join the list now, before the input that waited for the join.
+    const QList<QStringList> drops = std::exchange(dropsDuringJoin_, {});
+    for (const QStringList& names : drops) {
+        AddDroppedNames(names);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void TVerkettierenForm::Button1Click(QObject*) {
@@ -244,7 +264,16 @@ void TVerkettierenForm::Button4Click(QObject*) {
 
 void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
     const QStringList names = DroppedFiles(Message->mimeData());
+    // The drag source must hear at once that the drop was taken, also while a join runs.
     Message->acceptProposedAction();
+    if (joinRunning_) {
+        dropsDuringJoin_ << names;
+        return;
+    }
+    AddDroppedNames(names);
+}
+
+void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
     for (const QString& dropped : names) {
         const QString name = QDir::toNativeSeparators(dropped);
         AppendSources({name});
@@ -291,15 +320,15 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
 }
 
 void TVerkettierenForm::MarkSource(std::size_t index) {
-    // The selection itself changes at once; the list's own reaction (repainting rows, scrolling) waits for the
-    // next paint, which would otherwise cost more than the copy of a small source.
+    // The selection itself changes at once; the list's own reaction (repainting rows, scrolling) is gathered up
+    // to a paint interval, which would otherwise cost more than the copy of a small source.
     {
         const QSignalBlocker quiet(ListBox1->selectionModel());
         ListBox1->selectionModel()->setCurrentIndex(ListBox1->model()->index(static_cast<int>(index), 0),
                                                     QItemSelectionModel::ClearAndSelect);
     }
     listBehind_ = true;
-    PaintIfDue();  // a long source after a quick run must not be copied under an old picture
+    ScheduleCatchUp();
 }
 
 void TVerkettierenForm::ShowProgress(std::u16string_view text) {
@@ -307,19 +336,23 @@ void TVerkettierenForm::ShowProgress(std::u16string_view text) {
 }
 
 void TVerkettierenForm::RepaintNow() {
-    PaintIfDue();
+    // The window's loop keeps turning during a join and paints whatever is due; the list's marks are the only
+    // thing gathered, and they follow within a paint interval.
+    ScheduleCatchUp();
 }
 
-void TVerkettierenForm::PaintIfDue() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPaint_ < kPaintInterval) {
+void TVerkettierenForm::ScheduleCatchUp() {
+    if (!listBehind_ || paintTimer_->isActive()) {
         return;
     }
-    lastPaint_ = now;
-    CatchUpList();
-    // Paints only the regions waiting for it, and takes nothing else from the queue: no input reaches the window
-    // while the join runs.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    const auto since = std::chrono::steady_clock::now() - lastCatchUp_;
+    if (since >= kPaintInterval) {
+        CatchUpList();
+    } else {
+        // A mark must show even when the next source takes long: the timer catches up without another call.
+        paintTimer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(kPaintInterval - since) +
+                           std::chrono::milliseconds(1));
+    }
 }
 
 void TVerkettierenForm::CatchUpList() {
@@ -327,6 +360,7 @@ void TVerkettierenForm::CatchUpList() {
         return;
     }
     listBehind_ = false;
+    lastCatchUp_ = std::chrono::steady_clock::now();
     ListBox1->viewport()->update();
     if (QListWidgetItem* current = ListBox1->currentItem()) {
         ListBox1->scrollToItem(current);

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class TOpenDialog;
 class TSaveDialog;
 
@@ -20,6 +21,8 @@ using HandlerGuard = std::function<void(const std::function<void()>& handler)>;
 
 // The one window: the source list on the left, the target name, four buttons and the instructions. It is also
 // the join's progress display: the running source's row is marked and the caption says what was done last.
+// The join runs beside the window's thread, which meanwhile repaints and answers the window system but keeps
+// the user's input waiting until the join has ended.
 class TVerkettierenForm : public QWidget, public kettwerk::JoinProgress {
     Q_OBJECT
 
@@ -68,18 +71,22 @@ private:
     void AdaptToDensity();
     void SetUpKeyboard();
     void Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender);
-    void PaintIfDue();
+    void ScheduleCatchUp();
     void CatchUpList();
+    void AddDroppedNames(const QStringList& names);
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
 
     HandlerGuard guard_;
     int textHeight_ = 0;
-    // Painting costs far more than joining a small source: during a join the window paints at most thirty times
-    // a second, and the list catches up with its marks then.
-    std::chrono::steady_clock::time_point lastPaint_{};
+    // Painting the list costs far more than joining a small source: during a join it catches up with its marks
+    // at most thirty times a second, the last mark at the latest one interval after it was made.
+    QTimer* paintTimer_;
+    std::chrono::steady_clock::time_point lastCatchUp_{};
     bool listBehind_ = false;
+    bool joinRunning_ = false;
+    QList<QStringList> dropsDuringJoin_;  // each drop's names, taken when the join has ended
 };
 
 // The instructions, with the line ends of the design: CR LF after the first line, a lone CR after the others.

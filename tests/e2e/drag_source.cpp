@@ -1,5 +1,6 @@
 // A small window from which a test drags files, as a file manager would: pressing the mouse in it starts an
-// XDND drag of the files named on the command line.
+// XDND drag of the files named on the command line, offered as a file manager offers them, a raw "text/uri-list"
+// of the names' bytes. When a drag ends, it prints whether the drop was taken ("genommen" or "abgelehnt").
 //   drag_source FILE...
 #include <QApplication>
 #include <QDrag>
@@ -7,10 +8,11 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 class DragSource : public QWidget {
 public:
-    explicit DragSource(QList<QUrl> urls) : urls_(std::move(urls)) {
+    explicit DragSource(QByteArray uriList) : uriList_(std::move(uriList)) {
         setWindowTitle(QStringLiteral("Ziehquelle"));
         resize(120, 120);
     }
@@ -19,22 +21,24 @@ protected:
     void mousePressEvent(QMouseEvent*) override {
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls(urls_);
+        data->setData(QStringLiteral("text/uri-list"), uriList_);
         drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
+        const bool taken = drag->exec(Qt::CopyAction) != Qt::IgnoreAction;
+        std::printf("%s\n", taken ? "genommen" : "abgelehnt");
+        std::fflush(stdout);
     }
 
 private:
-    QList<QUrl> urls_;
+    QByteArray uriList_;
 };
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QList<QUrl> urls;
-    for (const QString& path : QApplication::arguments().mid(1)) {
-        urls << QUrl::fromLocalFile(path);
+    QByteArray uriList;
+    for (int i = 1; i < argc; ++i) {  // the bytes as given, whatever their encoding
+        uriList += "file://" + QByteArray(argv[i]).toPercentEncoding("/") + "\r\n";
     }
-    DragSource source(urls);
+    DragSource source(uriList);
     source.move(600, 300);
     source.show();
     return app.exec();

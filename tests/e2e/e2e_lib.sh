@@ -4,9 +4,15 @@ set -euo pipefail
 E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/kettwerk-e2e-XXXXXX")"
 E2E_APP_PID=""
 E2E_XVFB_PID=""
+E2E_BACKGROUND=()
 
 e2e_cleanup() {
+    local pid
+    for pid in "${E2E_BACKGROUND[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     [[ -n "$E2E_APP_PID" ]] && kill "$E2E_APP_PID" 2>/dev/null || true
+    [[ -n "${E2E_WM_PID:-}" ]] && kill "$E2E_WM_PID" 2>/dev/null || true
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null || true
     rm -rf "$E2E_WORK"
 }
@@ -40,3 +46,53 @@ wait_for() {
 
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 title_of() { xdotool getwindowname "$1" 2>/dev/null; }
+
+# Starts openbox on the display, as a desktop session has a window manager, and waits until it manages windows.
+e2e_start_wm() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    E2E_WM_PID=$!
+    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "openbox did not start"
+}
+
+# The centre of a control in screen coordinates, from its place in the design (pixels at 120 dpi) scaled as the
+# window scales it: the client area is 633 pixels wide in the design.
+#   control_centre WINDOW LEFT TOP WIDTH HEIGHT  -> "X Y"
+control_centre() {
+    local win="$1" left="$2" top="$3" width="$4" height="$5"
+    # xwininfo tells where the client area is on the screen; under a window manager xdotool's geometry does not.
+    local info X Y WIDTH
+    info="$(xwininfo -id "$win")"
+    X="$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")"
+    Y="$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")"
+    WIDTH="$(awk '/^ *Width:/ { print $NF }' <<<"$info")"
+    awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v l="$left" -v t="$top" -v cw="$width" -v ch="$height" \
+        'BEGIN { s = w / 633; printf "%d %d\n", x + (l + cw / 2) * s, y + (t + ch / 2) * s }'
+}
+
+# Drags from the drag source's window onto a point of the screen, with the mouse as a user moves it.
+#   drag_to SOURCE_WINDOW X Y
+drag_to() {
+    local source_win="$1" to_x="$2" to_y="$3"
+    eval "$(xdotool getwindowgeometry --shell "$source_win")"
+    local from_x=$((X + 60)) from_y=$((Y + 60))
+    xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 8)) $((from_y + (to_y - from_y) * step / 8))
+        sleep 0.05
+    done
+    sleep 0.2
+    xdotool mouseup 1
+}
+
+# A named pipe as a slow source: its writer sends BYTES and then holds the pipe open until slow_source_end.
+#   slow_source PATH BYTES
+slow_source() {
+    local path="$1" bytes="$2"
+    rm -f "$path" "$path.ende"
+    mkfifo "$path"
+    bash -c 'exec 7>"$1"; head -c "$2" /dev/zero >&7; until [[ -e "$1.ende" ]]; do sleep 0.05; done' _ "$path" \
+        "$bytes" &
+    E2E_BACKGROUND+=($!)
+}
+slow_source_end() { touch "$1.ende"; }

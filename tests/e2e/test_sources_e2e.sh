@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The real program under Xvfb, filled as a user fills it: two parts typed into the real open dialog, a third
-# dragged from another program, then Alt+K. The target must be the three parts byte for byte.
+# The real program under Xvfb with a window manager, filled as a user fills it: two parts typed into the real
+# open dialog, a third, whose name is not UTF-8, dragged from another program, then Alt+K. The target must be
+# the three parts byte for byte. Then one name typed without quotes, Enter, and at once Alt+K: the first key
+# after the dialog reaches the window.
 #   test_sources_e2e.sh KETTWERK DRAG_SOURCE ARTIFACT_DIR
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -10,14 +12,16 @@ mkdir -p "$artifacts"
 
 head -c 300000 /dev/urandom >"$E2E_WORK/film.avi.001"
 head -c 1048577 /dev/urandom >"$E2E_WORK/film.avi.002"
-printf 'Schluss' >"$E2E_WORK/anderer.teil.003"
+third="$E2E_WORK/anderer.teil"$'\xe9'".003"  # Latin-1, as old archives and file systems spell it
+printf 'Schluss' >"$third"
 
 e2e_start_xvfb
+e2e_start_wm
 export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd "$E2E_WORK"
 "$app" &
 E2E_APP_PID=$!
-"$drag_source" "$E2E_WORK/anderer.teil.003" &
+"$drag_source" "$third" &
 drag_pid=$!
 trap 'kill "$drag_pid" 2>/dev/null || true; e2e_cleanup' EXIT
 
@@ -26,13 +30,13 @@ wait_for '[[ -n "$(window_named "Dateien verkettieren")" && -n "$(window_named Z
 win="$(window_named "Dateien verkettieren")"
 source_win="$(window_named Ziehquelle)"
 xdotool windowmove --sync "$win" 0 0
-xdotool windowfocus --sync "$win"
+xdotool windowactivate --sync "$win"
 
 # Alt+D opens the open dialog (German: "Öffnen"); two quoted names and Enter confirm it.
 xdotool key alt+d
 wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog titled 'Öffnen'"
 dialog="$(window_named "Öffnen")"
-xdotool windowfocus --sync "$dialog"
+xdotool windowactivate --sync "$dialog"
 sleep 0.3
 xdotool type --delay 10 "\"$E2E_WORK/film.avi.001\" \"$E2E_WORK/film.avi.002\""
 sleep 0.3
@@ -52,12 +56,27 @@ xdotool mouseup 1
 sleep 0.5
 
 # The drop proposed the target from its name, replacing the dialog's proposal; Alt+K joins.
-xdotool windowfocus --sync "$win"
+xdotool windowactivate --sync "$win"
 xdotool key alt+k
 wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' || fail "caption is '$(title_of "$win")', not 'Fertig!'"
-[[ -f "$E2E_WORK/anderer.teil" ]] || fail "no target anderer.teil (the drop's proposal)"
-cat "$E2E_WORK/film.avi.001" "$E2E_WORK/film.avi.002" "$E2E_WORK/anderer.teil.003" >"$E2E_WORK/erwartet"
-cmp "$E2E_WORK/erwartet" "$E2E_WORK/anderer.teil" || fail "target differs from the three parts"
+proposal="$E2E_WORK/anderer.teil"$'\xe9'
+[[ -f "$proposal" ]] || fail "no target named from the drop's bytes: $(ls "$E2E_WORK")"
+cat "$E2E_WORK/film.avi.001" "$E2E_WORK/film.avi.002" "$third" >"$E2E_WORK/erwartet"
+cmp "$E2E_WORK/erwartet" "$proposal" || fail "target differs from the three parts"
 
 import -window "$win" "$artifacts/kettwerk-nach-dem-verkettieren.png" || echo "note: no screenshot taken"
+
+# One name typed without quotes (the completion list opens), Enter, and Alt+K at once.
+xdotool key alt+d
+wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog the second time"
+xdotool windowactivate --sync "$(window_named "Öffnen")"
+sleep 0.3
+xdotool type --delay 10 "$E2E_WORK/film.avi.001"
+sleep 0.5
+xdotool key Return
+wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+xdotool key alt+k
+wait_for '[[ -f "$E2E_WORK/film.avi" ]]' 5 || fail "the first Alt+K after the dialog was lost"
+cat "$E2E_WORK/erwartet" "$E2E_WORK/film.avi.001" >"$E2E_WORK/erwartet2"
+wait_for 'cmp -s "$E2E_WORK/erwartet2" "$E2E_WORK/film.avi"' 5 || fail "film.avi is not the four parts"
 echo "1 passed, 0 failed"

@@ -1,12 +1,20 @@
 // The main window on the offscreen platform: layout, texts, keyboard, and joins through the join button.
 
+#include <fcntl.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
@@ -36,6 +44,7 @@ public:
         calls << QStringLiteral("mark %1 selected %2")
                      .arg(index)
                      .arg(selected.size() == 1 ? ListBox1->row(selected[0]) : -1);
+        paintsAtLastMark = viewportPaints;
     }
     void ShowProgress(std::u16string_view text) override {
         TVerkettierenForm::ShowProgress(text);
@@ -54,6 +63,7 @@ public:
 
     QStringList calls;
     int viewportPaints = 0;
+    int paintsAtLastMark = 0;
 };
 
 std::unique_ptr<ObservedForm> ShownObservedForm() {
@@ -64,6 +74,22 @@ std::unique_ptr<ObservedForm> ShownObservedForm() {
     form->show();
     form->activateWindow();
     return form;
+}
+
+// A drop of local files as the window system delivers it during a drag: at once, not through the input queue.
+bool DropUrls(QWidget* widget, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    data.setUrls(urls);
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    return enter.isAccepted() && drop.isAccepted();
 }
 
 void AddRows(TVerkettierenForm& form, const QStringList& rows) {
@@ -85,7 +111,7 @@ private slots:
     void enterClicksOnlyTheFocusedButton();
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
-    void paintsPendingRegionsAtMostThirtyTimesASecond();
+    void inputDuringAJoinWaitsAndRunsInOrder();
 };
 
 void WindowTest::layoutFollowsTheMeasuredTextHeight() {
@@ -321,30 +347,78 @@ void WindowTest::failedJoinShowsTheErrorAndTheWindowCarriesOn() {
     QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
 }
 
-void WindowTest::paintsPendingRegionsAtMostThirtyTimesASecond() {
-    auto form = ShownObservedForm();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QStringList rows;
-    for (int i = 0; i < 200; ++i) {
-        rows << QStringLiteral("/quelle/teil.%1").arg(i, 3, 10, QLatin1Char('0'));
-    }
-    AddRows(*form, rows);
-    QTest::qWait(50);
-    const int start = form->viewportPaints;
+// While a join copies a long source, the window lives: the long source's row is marked and painted, the caption
+// names the source before it, and input given meanwhile waits, to run in its order once the join has ended. A
+// drop is taken at once and its names join the list when the join ends. The input goes into the window system's
+// queue, as a real display delivers it; the long source is a named pipe that the test fills when it is done.
+void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
+    const QString b = QString::fromStdU16String(dir.Write("b.003", "drei"));
+    const QString dropped = QString::fromStdU16String(dir.Write("abgelegt.004", "vier"));
+    const QString slow = QString::fromStdString(dir.Path("lang.002"));
+    QVERIFY(mkfifo(dir.Path("lang.002").c_str(), 0644) == 0);
+    // A reader of the test's own lets the writer open at once; it never reads.
+    const int holder = open(dir.Path("lang.002").c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = open(dir.Path("lang.002").c_str(), O_WRONLY);
+    QVERIFY(holder >= 0 && writer >= 0);
 
-    // Synchronous: no event is processed in between, as during a join.
-    form->MarkSource(0);
-    QCOMPARE(form->viewportPaints, start + 1);
-    form->MarkSource(150);  // within the same thirtieth of a second: marked, painted later
-    form->RepaintNow();
-    QCOMPARE(form->viewportPaints, start + 1);
-    QCOMPARE(form->ListBox1->currentRow(), 150);
-    QCOMPARE(form->ListBox1->selectedItems().size(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    form->RepaintNow();
-    QCOMPARE(form->viewportPaints, start + 2);
-    QVERIFY(form->ListBox1->viewport()->rect().intersects(form->ListBox1->visualItemRect(form->ListBox1->item(150))));
-    QCOMPARE(form->ListBox1->horizontalScrollBar()->value(), 0);
+    auto form = ShownObservedForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    AddRows(*form, {a, slow, b});
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    QStringList order;
+    // Pressed comes before the click's handler runs, keys and mouse alike.
+    QObject::connect(form->Button3, &QPushButton::pressed, form.get(),
+                     [&] { order << QStringLiteral("join %1").arg(form->ListBox1->count()); });
+    QObject::connect(form->Button4, &QPushButton::pressed, form.get(), [&] { order << QStringLiteral("clear"); });
+
+    QWindow* window = form->windowHandle();
+    const QPointF clear = form->Button4->mapTo(form.get(), form->Button4->rect().center());
+    bool markShown = false;
+    QStringList seenWhileJoining;
+    int rowsWhileJoining = -1;
+    auto* poll = new QTimer(form.get());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, form.get(), [&] {
+        if (form->ListBox1->currentRow() != 1 || form->windowTitle() != QStringLiteral("Bearbeitet: ") + a ||
+            form->viewportPaints <= form->paintsAtLastMark) {
+            return;
+        }
+        poll->stop();
+        markShown = true;
+        using Async = QWindowSystemInterface::AsynchronousDelivery;
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, "k");
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_K, Qt::AltModifier, "k");
+        QWindowSystemInterface::handleMouseEvent<Async>(window, clear, window->mapToGlobal(clear), Qt::LeftButton,
+                                                        Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<Async>(window, clear, window->mapToGlobal(clear), Qt::NoButton,
+                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, "k");
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_K, Qt::AltModifier, "k");
+        QVERIFY(DropUrls(form.get(), {dropped}));
+        QTimer::singleShot(100, form.get(), [&] {
+            seenWhileJoining = order;
+            rowsWhileJoining = form->ListBox1->count();
+            QVERIFY(write(writer, "zwei", 4) == 4);
+            close(writer);
+        });
+    });
+    poll->start();
+    form->Button3->click();
+
+    QVERIFY(markShown);
+    QCOMPARE(seenWhileJoining, QStringList({"join 3"}));  // nothing ran while the join did
+    QCOMPARE(rowsWhileJoining, 3);
+    QCOMPARE(dir.Read("ziel"), std::string("einszweidrei"));
+    QCOMPARE(form->ListBox1->count(), 4);  // the drop, once the join had ended
+    QTRY_COMPARE(order, QStringList({"join 3", "join 4", "clear", "join 0"}));
+    // The drop proposed its own target, so the later joins wrote there; the last one joined the empty list.
+    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("abgelegt")));
+    QCOMPARE(dir.Read("ziel"), std::string("einszweidrei"));
+    QVERIFY(dir.Read("abgelegt").empty());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    close(holder);
 }
 
 QTEST_MAIN(WindowTest)

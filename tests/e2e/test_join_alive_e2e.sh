@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a window manager, during joins that take a while: it answers pings, repaints
+# what another window uncovers, takes a drop, and keeps clicks, keys and a close request for after the join, in
+# the order they came.
+#   test_join_alive_e2e.sh KETTWERK X11_PING X11_CLOSE DRAG_SOURCE ARTIFACT_DIR
+[[ -d /dev/shm ]] && export TMPDIR=/dev/shm  # the sources in memory, so that the copy is what takes the time
+source "$(dirname "$0")/e2e_lib.sh"
+app="$1"
+ping="$2"
+x11_close="$3"
+drag_source="$4"
+artifacts="$5"
+mkdir -p "$artifacts"
+targets="$(mktemp -d /tmp/kettwerk-e2e-ziele-XXXXXX)"
+trap 'rm -rf "$targets"; e2e_cleanup' EXIT
+
+e2e_start_xvfb
+e2e_start_wm
+export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+cd "$E2E_WORK"
+head -c 2G /dev/zero >gross.001
+printf 'klein' >klein.003
+printf 'abgelegt' >"$targets/abgelegt.004"
+
+# The design's places of the controls (pixels at 120 dpi).
+list_centre() { control_centre "$1" 0 100 261 100; }
+clear_button() { control_centre "$1" 436 16 121 25; }
+
+# Fills the list through the open dialog and names the target in the edit, as a user does.
+fill() {
+    local win="$1" target="$2"
+    shift 2
+    local names=""
+    for name in "$@"; do names+="\"$name\" "; done
+    xdotool windowactivate --sync "$win"
+    xdotool key alt+d
+    wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
+    xdotool windowactivate --sync "$(window_named "Öffnen")"
+    sleep 0.3
+    xdotool type --delay 2 "$names"
+    xdotool key Return
+    wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+    local x y
+    read -r x y < <(control_centre "$win" 280 76 337 24)
+    xdotool mousemove --sync "$x" "$y" click 1 key ctrl+a
+    xdotool type --delay 2 "$target"
+}
+
+start_app() {
+    "$app" &
+    E2E_APP_PID=$!
+    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
+    win="$(window_named "Dateien verkettieren")"
+    xdotool windowmove --sync "$win" 0 0
+}
+
+# --- A: a join of 2 GiB and a slow source. Pings, a repaint, a drop, and input that waits.
+start_app
+"$drag_source" "$targets/abgelegt.004" >"$E2E_WORK/ziehen.log" &
+E2E_BACKGROUND+=($!)
+wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
+source_win="$(window_named Ziehquelle)"
+xdotool windowmove --sync "$source_win" 700 400
+slow_source "$E2E_WORK/lang.002" 1M
+fill "$win" "$targets/ziel" "$E2E_WORK/gross.001" "$E2E_WORK/lang.002" "$E2E_WORK/klein.003"
+xdotool key alt+k
+took="$("$ping" "$win" 1000)" || fail "no answer to a ping while 2 GiB are copied"
+echo "ping answered during the copy after $took ms"
+wait_for '[[ "$(title_of "$win")" == "Bearbeitet: $E2E_WORK/gross.001" ]]' 60 ||
+    fail "caption is '$(title_of "$win")' while the slow source is read"
+took="$("$ping" "$win" 1000)" || fail "no answer to a ping while the slow source waits"
+echo "ping answered while the slow source waits after $took ms"
+
+# Another window over the list and away again: what it uncovered is painted again within half a second.
+import -window "$win" "$artifacts/waehrend-verdeckt-vorher.png"
+xdotool windowmove --sync "$source_win" 40 40
+sleep 0.3
+xdotool windowmove --sync "$source_win" 700 400
+sleep 0.5
+import -window "$win" "$artifacts/waehrend-verdeckt-nachher.png"
+differing="$(compare -metric AE "$artifacts/waehrend-verdeckt-vorher.png" "$artifacts/waehrend-verdeckt-nachher.png" \
+    null: 2>&1 || true)"
+[[ "$differing" == 0 ]] || fail "after the other window went away, $differing pixels differ"
+
+# A drop during the join is taken at once.
+read -r x y < <(list_centre "$win")
+drag_to "$source_win" "$x" "$y"
+wait_for 'grep -q genommen "$E2E_WORK/ziehen.log"' 5 || fail "the drop during the join was not taken"
+
+# Alt+K, a click on "Liste löschen", Alt+K: nothing happens before the join ends.
+xdotool windowactivate --sync "$win"
+read -r x y < <(clear_button "$win")
+xdotool key alt+k mousemove --sync "$x" "$y" click 1 key alt+k
+sleep 0.5
+[[ "$(title_of "$win")" == "Bearbeitet: $E2E_WORK/gross.001" ]] || fail "input was handled during the join"
+[[ ! -e "$targets/abgelegt" ]] || fail "a second join started during the first"
+slow_source_end "$E2E_WORK/lang.002"
+
+# Then in order: the list with the drop joined into the drop's proposal, the list cleared, the empty list joined.
+wait_for '[[ -e "$targets/abgelegt" && ! -s "$targets/abgelegt" && "$(title_of "$win")" == "Fertig!" ]]' 120 ||
+    fail "after the join: caption '$(title_of "$win")', abgelegt $(stat -c %s "$targets/abgelegt" 2>&1)"
+expected=$((2 * 1024 * 1024 * 1024 + 1024 * 1024 + 5))
+[[ "$(stat -c %s "$targets/ziel")" == "$expected" ]] || fail "the first target has $(stat -c %s "$targets/ziel") bytes"
+import -window "$win" "$artifacts/nach-der-warteschlange.png" || true
+kill "$E2E_APP_PID"
+wait "$E2E_APP_PID" 2>/dev/null || true
+E2E_APP_PID=""
+rm -f "$targets"/ziel "$targets"/abgelegt
+
+# --- B: an accelerator clicks at once, before a click given right after it.
+start_app
+fill "$win" "$targets/sofort" "$E2E_WORK/klein.003"
+read -r x y < <(clear_button "$win")
+xdotool key alt+k mousemove --sync "$x" "$y" click 1
+wait_for '[[ "$(cat "$targets/sofort" 2>/dev/null)" == klein ]]' 10 ||
+    fail "Alt+K then a click on 'Liste löschen' left '$(cat "$targets/sofort" 2>&1)'"
+
+# Alt+K, Alt+K, a click on "Liste löschen" during a join: the second join still has the whole list.
+slow_source "$E2E_WORK/lang.002" 1M
+fill "$win" "$targets/zweimal" "$E2E_WORK/lang.002" "$E2E_WORK/klein.003"
+xdotool key alt+k
+sleep 0.3
+xdotool key alt+k mousemove --sync "$x" "$y" click 1
+sleep 0.3
+slow_source_end "$E2E_WORK/lang.002"
+wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(cat "$targets/zweimal" 2>/dev/null)" == klein ]]' 20 ||
+    fail "the second join did not run on the whole list: $(stat -c %s "$targets/zweimal" 2>&1) bytes"
+
+# --- C: a close request during a join ends the program after the join, with the target complete.
+slow_source "$E2E_WORK/lang.002" 3M
+fill "$win" "$targets/ende" "$E2E_WORK/lang.002"
+xdotool key alt+k
+sleep 0.3
+"$x11_close" "$win"
+sleep 0.5
+kill -0 "$E2E_APP_PID" 2>/dev/null || fail "the program ended during the join"
+slow_source_end "$E2E_WORK/lang.002"
+wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "the program did not end after the join"
+status=0
+wait "$E2E_APP_PID" || status=$?
+E2E_APP_PID=""
+[[ "$status" == 0 ]] || fail "exit code $status"
+[[ "$(stat -c %s "$targets/ende")" == $((3 * 1024 * 1024)) ]] || fail "the target has $(stat -c %s "$targets/ende") bytes"
+echo "1 passed, 0 failed"
