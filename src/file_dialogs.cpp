@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 
@@ -29,7 +30,36 @@ QString Absolute(const QDir& folder, const QString& name) {
     return QDir::cleanPath(folder.absoluteFilePath(QDir::fromNativeSeparators(name)));
 }
 
+QStringList MediaRootsOfThisUser() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) {
+        user = QDir::home().dirName();
+    }
+    return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
+}
+
 }  // namespace
+
+QList<QUrl> SidebarPlaces(const QStringList& mediaRoots) {
+    const QString home = QDir::homePath();
+    QList<QUrl> places = {QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(home)};
+    for (const auto location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+          QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        // An unset XDG folder falls back to the home folder, which is there already.
+        if (!folder.isEmpty() && QDir::cleanPath(folder) != QDir::cleanPath(home) && QFileInfo(folder).isDir()) {
+            places << QUrl::fromLocalFile(folder);
+        }
+    }
+    for (const QString& root : mediaRoots) {
+        for (const QFileInfo& medium : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            places << QUrl::fromLocalFile(medium.absoluteFilePath());
+        }
+    }
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
 
 QStringList TypedFileNames(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -57,6 +87,7 @@ FileDialogBase::FileDialogBase(QWidget* parent)
     setOption(QFileDialog::DontUseNativeDialog);
     setSizeGripEnabled(true);
     HideFileTypeChoice(this);
+    setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
     if (nameEdit_) {
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
         // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.

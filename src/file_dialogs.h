@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 class QLineEdit;
@@ -105,6 +107,11 @@ private:
     QString fileName_;
     PresetAnswer<QString> preset_;
 };
+
+// The places the dialogs' side bar offers: the computer, the home folder, the user's XDG folders that exist
+// (desktop, documents, downloads, music, pictures, videos) and the media mounted in each of mediaRoots
+// (/media/$USER and /run/media/$USER where the system mounts removable media).
+QList<QUrl> SidebarPlaces(const QStringList& mediaRoots);
 
 // The names typed into a file dialog's name field: several in double quotes ("a" "b"), or one without quotes.
 QStringList TypedFileNames(const QString& text);

@@ -129,6 +129,9 @@ void TVerkettierenForm::CreateComponents() {
 
     EditLabel->setTextFormat(Qt::PlainText);
     EditLabel->setFocusPolicy(Qt::NoFocus);
+    // Screen readers name a control after its label; the list has no visible one.
+    EditLabel->setBuddy(LabeledEdit1);
+    ListBox1->setAccessibleName(QStringLiteral("Quelldateien"));
 
     StaticText1->setTextFormat(Qt::PlainText);  // the "&" in "Drag & Drop" is text, not an accelerator
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTranslator>
 #include <csignal>
 #include <new>
@@ -83,6 +84,23 @@ bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+void PrepareApplication(QTranslator& translator) {
+    // The icon is compiled into this library; nothing else refers to it, so the linker would drop it unasked.
+    Q_INIT_RESOURCE(kettwerk);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kettwerk/MAINICON.xpm")));
+    if (translator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+    // The title of the error boxes. Deliberately not the display name, which Qt would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("Kettwerk"));
+    // The program keeps nothing between runs, but Qt's file dialog stores its history and last folder in the
+    // user's settings. Pointed at a place that cannot exist, it neither reads nor writes them. (On Windows these
+    // settings live in the registry, which this does not reach.)
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kNoSettingsPath));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kNoSettingsPath));
+}
+
 int RunKettwerk(int& argc, char** argv) {
     // With an empty target the join writes to standard output; a reader that went away must give a write error,
     // not end the program.
@@ -91,14 +109,8 @@ int RunKettwerk(int& argc, char** argv) {
 #endif
 
     KettwerkApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kettwerk/MAINICON.xpm")));
     QTranslator translator;
-    if (translator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&translator);
-    }
-    // The title of the error boxes. Deliberately not the display name, which Qt would append to every caption.
-    QApplication::setApplicationName(QStringLiteral("Kettwerk"));
+    PrepareApplication(translator);
 
     TVerkettierenForm* form = nullptr;
     TVerkettierenForm VerkettierenForm([&form](const std::function<void()>& handler) { RunGuarded(handler, form); });

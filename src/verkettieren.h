@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QTranslator;
+
 // The application shell: start-up, the guard around every handler, and the error box.
 
 // A message as the error box shows it: one "." appended when the last UTF-16 unit's code is above that of the
@@ -34,6 +36,13 @@ public:
 private:
     QWidget* mainWindow_ = nullptr;
 };
+
+// Where settings would go: a path under /proc, where no folder can be made, so that nothing is read or written.
+inline constexpr char kNoSettingsPath[] = "/proc/self/kettwerk-keeps-no-settings";
+
+// Start-up's work on the application object before the main window exists: the icon, Qt's German texts (kept
+// by translator), the title, and no settings read or written.
+void PrepareApplication(QTranslator& translator);
 
 // The whole program: start-up, the message loop until the main window closes, exit code.
 int RunKettwerk(int& argc, char** argv);

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# The real program under Xvfb: start-up caption, a join from the keyboard, an error box, and closing.
+# The real program under Xvfb with a window manager: start-up caption and icon, a join from the keyboard, an
+# error box, both dialogs, and closing. Apart from the targets it writes nothing: the home and configuration
+# folders are the same afterwards.
 #   test_shell_e2e.sh KETTWERK X11_CLOSE
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 x11_close="$2"
 
 e2e_start_xvfb
+e2e_start_wm
 export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config-xdg"
+mkdir -p "$HOME/Dokumente" "$XDG_CONFIG_HOME"
+printf 'vorher' >"$HOME/Dokumente/teil.001"
+snapshot() { (cd "$HOME" && find . -printf '%p %y %s %T@\n' | sort); }
+before="$(snapshot)"
 cd "$E2E_WORK"
 "$app" &
 E2E_APP_PID=$!
 
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no window titled 'Dateien verkettieren'"
 win="$(window_named "Dateien verkettieren")"
-xdotool windowfocus --sync "$win"
+xdotool windowactivate --sync "$win"
+xprop -id "$win" _NET_WM_ICON | grep -q "Icon (32 x 21)" || fail "the window has no 32 x 21 icon"
 
 # Focus starts in the list; two tabs reach the target edit. An empty list joins into an empty target.
 xdotool key --delay 50 Tab Tab
@@ -30,11 +39,31 @@ wait_for '[[ -n "$(window_named Kettwerk)" ]]' || fail "no error box titled 'Ket
 xdotool windowfocus --sync "$(window_named Kettwerk)"
 xdotool key Return
 wait_for '[[ -z "$(window_named Kettwerk)" ]]' || fail "Enter did not close the error box"
-xdotool windowfocus --sync "$win"
+xdotool windowactivate --sync "$win"
 xdotool key ctrl+a
 xdotool type --delay 5 "$E2E_WORK/danach.bin"
 xdotool key alt+k
 wait_for '[[ -f "$E2E_WORK/danach.bin" ]]' || fail "the program did not answer after the error box"
+
+# Both dialogs, confirmed: a source from the home folder, then the target named in the save dialog.
+xdotool key alt+d
+wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
+xdotool windowactivate --sync "$(window_named "Öffnen")"
+sleep 0.3
+xdotool type --delay 5 "$HOME/Dokumente/teil.001"
+sleep 0.3
+xdotool key Return
+wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+xdotool key alt+z
+wait_for '[[ -n "$(window_named "Speichern unter")" ]]' || fail "Alt+Z opened no dialog titled 'Speichern unter'"
+xdotool windowactivate --sync "$(window_named "Speichern unter")"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 5 "$E2E_WORK/aus-dialog.bin"
+xdotool key Return
+wait_for '[[ -z "$(window_named "Speichern unter")" ]]' || fail "the save dialog did not close"
+xdotool key alt+k
+wait_for '[[ "$(cat "$E2E_WORK/aus-dialog.bin" 2>/dev/null)" == vorher ]]' || fail "the join after the dialogs failed"
 
 # Closing asks nothing and ends with exit code 0.
 "$x11_close" "$win"
@@ -43,4 +72,6 @@ status=0
 wait "$E2E_APP_PID" || status=$?
 E2E_APP_PID=""
 [[ "$status" == 0 ]] || fail "exit code $status"
+after="$(snapshot)"
+[[ "$before" == "$after" ]] || fail "the home folder changed: $(diff <(echo "$before") <(echo "$after"))"
 echo "1 passed, 0 failed"

@@ -1,7 +1,10 @@
 // The application shell: the full-stop rule, the messages of exceptions, the error box and the guards.
 
+#include <QFileInfo>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <new>
 #include <stdexcept>
 
@@ -22,6 +25,7 @@ private slots:
     void guardShowsTheBoxAndGivesBackActivationAndFocus();
     void boxShowsTextAsPlainText();
     void backstopCatchesWhatEscapesAnEventHandler();
+    void startUpGivesTheIconAndKeepsNoSettings();
 };
 
 void ShellTest::fullStopRule_data() {
@@ -111,6 +115,24 @@ void ShellTest::backstopCatchesWhatEscapesAnEventHandler() {
     QTRY_VERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("Von einem Zeitgeber."));
     QVERIFY(form->isVisible());
+}
+
+void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
+    QTranslator translator;
+    PrepareApplication(translator);
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(QSize(32, 21)).size(), QSize(32, 21));
+    QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+    auto form = ShownForm();
+    QVERIFY(!form->windowIcon().isNull());
+
+    // What the file dialog would store goes nowhere and comes from nowhere.
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    QVERIFY(settings.fileName().startsWith(QString::fromLatin1(kNoSettingsPath)));
+    settings.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
+    settings.sync();
+    QVERIFY(!QFileInfo::exists(settings.fileName()));
 }
 
 int main(int argc, char** argv) {

@@ -125,6 +125,7 @@ private slots:
     void openWithNothingChosenAddsNothing();
     void reopenedDialogsSelectTheirProposedName();
     void closedDialogLeavesNoCompletionOpen();
+    void sideBarShowsTheFoldersAndMediaThatExist();
     void uriLists_data();
     void uriLists();
     void droppedNameThatIsNotUtf8JoinsByteExact();
@@ -499,6 +500,30 @@ void SourcesTest::closedDialogLeavesNoCompletionOpen() {
         QVERIFY2(popupShown, save ? "save dialog" : "open dialog");
         QVERIFY(!popup->isVisible());
     }
+}
+
+void SourcesTest::sideBarShowsTheFoldersAndMediaThatExist() {
+    TempDir home, media;
+    for (const char* folder : {"Desktop", "Music", "Videos"}) {
+        QDir(QString::fromStdString(home.Path(""))).mkdir(QString::fromLatin1(folder));
+    }
+    QDir(QString::fromStdString(media.Path(""))).mkdir(QStringLiteral("USB-STICK"));
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString root = QDir::cleanPath(QString::fromStdString(home.Path("")));
+    qputenv("HOME", root.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + "/.config").toUtf8());  // no user-dirs.dirs: the default names apply
+
+    const QList<QUrl> places =
+        SidebarPlaces({QDir::cleanPath(QString::fromStdString(media.Path(""))), QStringLiteral("/gibt/es/nicht")});
+    qputenv("HOME", oldHome);
+    oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    const QString usb = QDir::cleanPath(QString::fromStdString(media.Path("USB-STICK")));
+    QCOMPARE(places, QList<QUrl>({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(root),
+                                  QUrl::fromLocalFile(root + "/Desktop"), QUrl::fromLocalFile(root + "/Music"),
+                                  QUrl::fromLocalFile(root + "/Videos"), QUrl::fromLocalFile(usb)}));
+    auto form = ShownForm();
+    QVERIFY(form->OpenDialog1->sidebarUrls().contains(QUrl::fromLocalFile(QDir::homePath())));
 }
 
 void SourcesTest::uriLists_data() {

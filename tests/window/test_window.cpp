@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,7 @@ private slots:
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
     void inputDuringAJoinWaitsAndRunsInOrder();
+    void screenReadersKnowTheListAndTheEdit();
 };
 
 void WindowTest::layoutFollowsTheMeasuredTextHeight() {
@@ -419,6 +421,19 @@ void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
     QVERIFY(dir.Read("abgelegt").empty());
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
     close(holder);
+}
+
+void WindowTest::screenReadersKnowTheListAndTheEdit() {
+    auto form = ShownForm();
+    QAccessible::setActive(true);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form->ListBox1);
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->LabeledEdit1);
+    QVERIFY(list && edit);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Quelldateien"));
+    QCOMPARE(edit->role(), QAccessible::EditableText);
+    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Zieldatei:"));
+    QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));  // nothing visible changed
 }
 
 QTEST_MAIN(WindowTest)
