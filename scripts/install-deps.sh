@@ -4,7 +4,7 @@
 #   install-deps.sh --test   also what the tests need (virtual X server, xdotool, xprop)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils openbox imagemagick xfsprogs
         g++-mingw-w64-x86-64-posix wine64)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +11,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <exception>
@@ -46,11 +49,10 @@ QRect ToQRect(const kettwerk::Rect& r) {
 // every row out again for each paint, which a join that repaints the list often can feel.
 class OneLineRows : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    OneLineRows(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
-                     option.fontMetrics.height());
+        return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()), rowHeight_);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -69,7 +71,57 @@ public:
             option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
         }
     }
+
+private:
+    int rowHeight_;
 };
+
+// Tahoma, the design's font, where the system has none of its own: the free Tahoma of Wine's fonts has its
+// metrics, and fontconfig does not look into that folder.
+void EnsureDesignFont() {
+#if defined(KETTWERK_TAHOMA_FILE)
+    static const bool loaded = [] {
+        if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
+            QFontDatabase::addApplicationFont(QStringLiteral(KETTWERK_TAHOMA_FILE));
+        }
+        return true;
+    }();
+    (void)loaded;
+#endif
+}
+
+// The text height of the design: the font's cell height, (usWinAscent + usWinDescent) of its OS/2 table scaled
+// from unitsPerEm to the pixel size, as the system the layout comes from measures it. The toolkit's line height
+// reads other metrics (13 instead of 16 for Tahoma at 13 px); it serves for fonts without those tables.
+int CellHeight(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    const auto u16 = [](const QByteArray& table, int at) {
+        return (static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]);
+    };
+    if (os2.size() >= 78 && head.size() >= 20 && font.pixelSize() > 0) {
+        const int unitsPerEm = u16(head, 18);
+        if (unitsPerEm > 0) {
+            return kettwerk::MulDivRound(u16(os2, 74) + u16(os2, 76), font.pixelSize(), unitsPerEm);
+        }
+    }
+    return QFontMetrics(font).height();
+}
+
+// A caption wider than its button's content area would be cut, hiding the accelerator letter: such a button
+// grows to the right until its caption fits.
+void FitCaption(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = button->rect();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+    if (caption > contents.width()) {
+        button->resize(button->width() + caption - contents.width(), button->height());
+    }
+}
 
 QPushButton* MakeButton(QWidget* parent, const QString& text) {
     auto* button = new QPushButton(text, parent);
@@ -116,7 +168,6 @@ void TVerkettierenForm::CreateComponents() {
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
     ListBox1->setUniformItemSizes(true);  // keeps thousands of rows cheap to lay out
-    ListBox1->setItemDelegate(new OneLineRows(ListBox1));
     ListBox1->setTextElideMode(Qt::ElideNone);
     ListBox1->setWordWrap(false);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -148,12 +199,14 @@ void TVerkettierenForm::CreateComponents() {
 }
 
 void TVerkettierenForm::AdaptToDensity() {
+    EnsureDesignFont();
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(kettwerk::FontPixelsForDpi(logicalDpiY()));
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     const QFontMetrics metrics(font);
-    textHeight_ = metrics.height();
+    textHeight_ = CellHeight(font);
+    ListBox1->setItemDelegate(new OneLineRows(textHeight_, ListBox1));
 
     const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
     resize(layout.client.width, layout.client.height);
@@ -162,6 +215,9 @@ void TVerkettierenForm::AdaptToDensity() {
     Button2->setGeometry(ToQRect(layout.button2));
     Button3->setGeometry(ToQRect(layout.button3));
     Button4->setGeometry(ToQRect(layout.button4));
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+        FitCaption(button);
+    }
     StaticText1->move(layout.staticText1.left, layout.staticText1.top);
 
     // The edit's height and its label follow the font: a text line plus eight thin borders, the label on top.

@@ -56,7 +56,7 @@ public:
     void ShowProgress(std::u16string_view text) override;
     void RepaintNow() override;
 
-    // The text height the layout was adapted to (the font's line height).
+    // The text height the layout was adapted to (the font's cell height).
     int TextHeight() const { return textHeight_; }
 
 protected:

@@ -24,10 +24,11 @@ fail() {
 }
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY.
+#   e2e_start_xvfb [WIDTHxHEIGHTxDEPTH]
 e2e_start_xvfb() {
     local fifo="$E2E_WORK/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     local number
     read -r -t 20 number <"$fifo" || fail "Xvfb did not start"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -116,12 +118,22 @@ private slots:
     void screenReadersKnowTheListAndTheEdit();
 };
 
+// The design's font at each density the suite runs at, and its cell height T: at 96 dpi the worked example of
+// the density rule (T = 12), at 120 the design itself (16), at 144 the rule's scaling by 19/16.
 void WindowTest::layoutFollowsTheMeasuredTextHeight() {
     auto form = ShownForm();
+    const int dpi = form->logicalDpiY();
+    const QMap<int, int> cellHeights = {{96, 12}, {120, 16}, {144, 19}};
+    QVERIFY2(cellHeights.contains(dpi), qPrintable(QStringLiteral("unexpected density %1").arg(dpi)));
+    QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form->font().pixelSize(), kettwerk::FontPixelsForDpi(dpi));
     const int t = form->TextHeight();
-    QCOMPARE(t, QFontMetrics(form->font()).height());
-    QCOMPARE(form->font().pixelSize(), kettwerk::FontPixelsForDpi(form->logicalDpiY()));
+    QCOMPARE(t, cellHeights[dpi]);
     const kettwerk::FormLayout expected = kettwerk::AdaptLayout(t);
+    if (t == 12) {
+        QCOMPARE(form->Button1->geometry(), QRect(210, 12, 91, 19));
+        QCOMPARE(form->size(), QSize(475, 266));
+    }
 
     QCOMPARE(form->size(), QSize(expected.client.width, expected.client.height));
     QCOMPARE(form->ListBox1->geometry(), ToQRect(expected.listBox1));
@@ -144,6 +156,17 @@ void WindowTest::layoutFollowsTheMeasuredTextHeight() {
     oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
     QCOMPARE(form->StaticText1->width(), QFontMetrics(form->font()).horizontalAdvance(oneLine) + 4);
     QVERIFY(form->StaticText1->geometry().right() > form->width());  // cut off at the window's edge, not wrapped
+
+    // No caption is cut: each fits the content area its style leaves inside the button.
+    for (QPushButton* button : {form->Button1, form->Button2, form->Button3, form->Button4}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.rect = button->rect();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QVERIFY2(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() <= contents.width(),
+                 qPrintable(button->text()));
+    }
 }
 
 void WindowTest::resizingChangesOnlyTheListHeight() {
