@@ -1,11 +1,14 @@
-// Times the engine against cat and against the plain 1 MiB read/write loop, in the same run, on the same files,
-// and prints medians and ratios.
+// Times the engine against cat and against the engine's own 1 MiB read/write loop (the portable way, as on
+// Windows), pair by pair in one run, on the same warm sources and the same target path, and prints the ratio of
+// each pair: median, min and max over the rounds.
 //
-//   join_vs_cat [--repeat N] [--quick] [--xfs]          (N defaults to 9)
+//   join_vs_cat [--rounds N] [--quick] [--xfs]          (N defaults to 12)
 //
 // Rows: sources and target on the disk (/tmp) and in memory (/dev/shm), sources in memory with the target on the
 // disk, and with --xfs (root) block-aligned parts on an XFS image with reflinks that the benchmark makes and
-// removes. All tools run as child processes with the same arguments; each case is warmed by one untimed run.
+// removes. Each row runs with a new target (removed before the run) and with an existing one that the run
+// truncates. Every tool writes the same target path, and before every run the target is prepared and the
+// system's dirty pages written back, outside the clock: what one run leaves the disk doing falls on nobody.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -36,10 +39,6 @@ struct Case {
     fs::path target;
 };
 
-struct Sample {
-    double seconds;
-    long peakKiB;  // kettwerk_join's own high-water mark; 0 for cat, which cannot tell
-};
 
 void MakeFile(const fs::path& path, std::size_t size, unsigned seed) {
     std::vector<char> block(1 << 20);
@@ -61,12 +60,16 @@ struct Timing {
     double cpu;  // user and system time of the child: what the way of copying costs, without the device
 };
 
-// Runs args with standard output sent to outPath (or inherited when empty) into a target that does not exist
-// yet, as a join usually does. Removing the old target and flushing dirty pages happen before the clock starts:
-// on a disk with discard, freeing the old blocks and writing back the last run's data would land on whichever
-// tool runs next.
-Timing Run(const std::vector<std::string>& args, const std::string& outPath, const std::string& target) {
-    fs::remove(target);
+enum class TargetState { kNew, kTruncated };
+
+// Runs args with standard output sent to target when it goes to standard output (cat), into target as `state`
+// says: removed, or left as the previous run wrote it. Either way the dirty pages are written back and the
+// freed blocks settled before the clock starts.
+Timing Run(const std::vector<std::string>& args, bool toStdout, const std::string& target, TargetState state) {
+    if (state == TargetState::kNew) {
+        fs::remove(target);
+    }
+    sync();
     std::vector<char*> argv;
     for (const auto& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -74,11 +77,9 @@ Timing Run(const std::vector<std::string>& args, const std::string& outPath, con
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!outPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (toStdout) {  // as the shell does for `cat SOURCES > TARGET`
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    // Dirty pages of the previous run must not be written back on this run's time.
-    sync();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -106,23 +107,28 @@ long ReadPeak(const std::string& path) {
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-bool SameContents(const fs::path& a, const fs::path& b) {
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::vector<char> ba(1 << 20), bb(1 << 20);
-    while (fa && fb) {
-        fa.read(ba.data(), ba.size());
-        fb.read(bb.data(), bb.size());
-        if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), fa.gcount()) != 0) {
-            return false;
+std::size_t FileHash(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    std::size_t hash = 1469598103934665603ull, length = 0;
+    while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
         }
+        length += static_cast<std::size_t>(in.gcount());
     }
-    return fa.eof() && fb.eof();
+    return hash ^ length;
 }
 
-void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int repeat) {
+struct Tool {
+    std::vector<std::string> args;
+    bool toStdout;
+};
+
+void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int rounds) {
     const fs::path src = c.sources / "kettwerk-bench-src";
     const fs::path out = c.target / "kettwerk-bench-out";
     fs::create_directories(src);
@@ -132,53 +138,53 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
         sources.push_back((src / ("teil." + std::to_string(i))).string());
         MakeFile(sources.back(), c.size, static_cast<unsigned>(i + 1));
     }
-    const std::string catOut = (out / "ziel.cat").string(), joinOut = (out / "ziel.kettwerk").string(),
-                      loopOut = (out / "ziel.loop").string();
-    std::vector<std::string> catArgs{"cat"}, joinArgs{joinTool, joinOut},
-        loopArgs{joinTool, "--method", "read_write", loopOut};
-    for (auto* args : {&catArgs, &joinArgs, &loopArgs}) {
-        args->insert(args->end(), sources.begin(), sources.end());
+    const std::string target = (out / "ziel").string();
+    Tool cat{{"cat"}, true}, join{{joinTool, target}, false}, loop{{joinTool, "--method", "read_write", target}, false};
+    for (Tool* tool : {&cat, &join, &loop}) {
+        tool->args.insert(tool->args.end(), sources.begin(), sources.end());
     }
-
-    Run(catArgs, catOut, catOut);
-    Run(joinArgs, "", joinOut);
-    Run(loopArgs, "", loopOut);
-    std::vector<double> catRuns, joinRuns, loopRuns, catCpu, joinCpu;
-    long peak = 0;
-    // Interleaved, and in a rotating order: drift, and whatever one run leaves the disk doing, hit all alike.
-    for (int r = 0; r < repeat; ++r) {
-        for (int k = 0; k < 3; ++k) {
-            switch ((r + k) % 3) {
-                case 0: {
-                    const Timing t = Run(catArgs, catOut, catOut);
-                    catRuns.push_back(t.wall);
-                    catCpu.push_back(t.cpu);
-                    break;
-                }
-                case 1: {
-                    const Timing t = Run(joinArgs, "", joinOut);
-                    joinRuns.push_back(t.wall);
-                    joinCpu.push_back(t.cpu);
-                    peak = std::max(peak, ReadPeak(peakFile));
-                    break;
-                }
-                default:
-                    loopRuns.push_back(Run(loopArgs, "", loopOut).wall);
-            }
+    // Each tool's result checked against cat's, which also warms the sources.
+    Run(cat.args, true, target, TargetState::kNew);
+    const std::size_t expected = FileHash(target);
+    for (const Tool* tool : {&join, &loop}) {
+        Run(tool->args, tool->toStdout, target, TargetState::kNew);
+        if (FileHash(target) != expected) {
+            std::fprintf(stderr, "%s: the target differs from cat's\n", c.name.c_str());
+            std::exit(1);
         }
     }
-    if (!SameContents(catOut, joinOut) || !SameContents(catOut, loopOut)) {
-        std::fprintf(stderr, "%s: targets differ\n", c.name.c_str());
-        std::exit(1);
+
+    const std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
+    for (const TargetState state : {TargetState::kNew, TargetState::kTruncated}) {
+        std::vector<double> catRuns, joinRuns, vsCat, vsLoop, catCpu, joinCpu;
+        long peak = 0;
+        for (int r = 0; r < rounds; ++r) {
+            double times[3] = {};
+            // The three in a rotating order: drift and whatever a run leaves behind hit all of them alike.
+            for (int k = 0; k < 3; ++k) {
+                const int which = (r + k) % 3;
+                const Tool& tool = which == 0 ? cat : which == 1 ? join : loop;
+                const Timing t = Run(tool.args, tool.toStdout, target, state);
+                times[which] = t.wall;
+                if (which == 0) {
+                    catCpu.push_back(t.cpu);
+                } else if (which == 1) {
+                    joinCpu.push_back(t.cpu);
+                    peak = std::max(peak, ReadPeak(peakFile));
+                }
+            }
+            catRuns.push_back(times[0]);
+            joinRuns.push_back(times[1]);
+            vsCat.push_back(times[1] / times[0]);
+            vsLoop.push_back(times[1] / times[2]);
+        }
+        const double cc = Median(catCpu), jc = Median(joinCpu);
+        std::printf("| %s | %s | %s | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(),
+                    c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns),
+                    Median(joinRuns), Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
+                    *std::max_element(vsCat.begin(), vsCat.end()), Median(vsLoop), cc > 0 ? jc / cc : 0.0, peak);
+        std::fflush(stdout);
     }
-    const double cm = Median(catRuns), jm = Median(joinRuns), lm = Median(loopRuns);
-    std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
-    const double cc = Median(catCpu), jc = Median(joinCpu);
-    const double best =
-        *std::min_element(joinRuns.begin(), joinRuns.end()) / *std::min_element(catRuns.begin(), catRuns.end());
-    std::printf("| %s | %s | %.4f | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(), c.name.c_str(),
-                cm, jm, lm, jm / cm, best, jm / lm, cc > 0 ? jc / cc : 0.0, peak);
-    std::fflush(stdout);
     fs::remove_all(src);
     fs::remove_all(out);
 }
@@ -207,11 +213,11 @@ struct XfsMount {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 9;
+    int rounds = 12;
     bool quick = false, xfs = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
-            repeat = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
         } else if (!std::strcmp(argv[i], "--xfs")) {
@@ -226,23 +232,22 @@ int main(int argc, char** argv) {
     const fs::path disk = "/tmp", memory = "/dev/shm";
 
     std::printf(
-        "| sources → target | case | cat (s) | kettwerk (s) | 1 MiB loop (s) | kettwerk / cat | fastest / fastest | "
-        "kettwerk / loop "
-        "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|---|\n");
+        "| sources → target | case | target | cat (s) | kettwerk (s) | kettwerk / cat | min | max | kettwerk / loop "
+        "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const fs::path& dir : {disk, memory}) {
-        RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, repeat);
-        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, repeat);
-        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, repeat);
+        RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, rounds);
+        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds);
+        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds);
     }
-    RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, repeat);
-    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, repeat);
+    RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, rounds);
+    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds);
     if (xfs) {
         XfsMount mount;
         if (!mount.mounted) {
             std::fprintf(stderr, "no XFS image: mkfs.xfs or the loop mount failed (root and xfsprogs needed)\n");
             return 1;
         }
-        RunCase({"4 x 128 MiB, block-aligned", 4, 128u << 20, mount.point, mount.point}, joinTool, peakFile, repeat);
+        RunCase({"4 x 128 MiB, block-aligned", 4, 128u << 20, mount.point, mount.point}, joinTool, peakFile, rounds);
     }
     return 0;
 }

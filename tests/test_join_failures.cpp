@@ -132,6 +132,23 @@ TEST_P(TargetIsSourceTest, IsRefusedAndTheTargetKeepsItsContents) {
     EXPECT_EQ(dir.Read("film.avi"), "kostbar");
 }
 
+// An empty target cannot lose anything by being emptied, so it is compared with each source as that is opened:
+// the join refuses there, before it reads back what it wrote.
+TEST(TargetIsSourceTest, EmptyTargetIsRefusedWhenTheJoinReachesIt) {
+    TempDir dir;
+    const auto a = dir.Write("a", "erster");
+    const auto target = dir.Write("leer", "");
+    RecordingProgress progress;
+
+    const auto error = JoinFailure(target, {a, target}, progress);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), kTargetIsSourceCode);
+    EXPECT_EQ(error->Path(), target);
+    EXPECT_THAT(progress.calls, ElementsAre("mark 0", "show Bearbeitet: " + dir.Path("a"), "repaint", "mark 1"));
+    EXPECT_EQ(dir.Read("leer"), "erster");
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, TargetIsSourceTest,
                          ::testing::Values(SelfCase{"SamePath", [](const TempDir& d) { return d.Path("film.avi"); }},
                                            SelfCase{"OtherSpelling",

@@ -102,6 +102,10 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), dir.Read("gross").substr(0, kBlockSize + kBlockSize / 2));
+    // Where blocks were reserved for the whole source, the target keeps only those of the bytes it holds.
+    struct stat st {};
+    ASSERT_EQ(stat(dir.Path("ziel").c_str(), &st), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod,

@@ -134,6 +134,16 @@ TEST(JoinJobTest, NamedPipeSourceNeverWaitsForAWriter) {
     EXPECT_EQ(dir.Read("mit"), written + "danach");
 }
 
+// Files of procfs report the size 0 and still hold text: only a read of 0 bytes may end them.
+TEST_P(JoinAcrossFileSystemsTest, FilesThatReportNoSizeAreReadToTheirEnd) {
+    TempDir dir;
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {u"/proc/version", u"/proc/version"}, progress, LayerFor(GetParam()));
+    const std::string version = ReadFile("/proc/version");
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(dir.Read("ziel"), version + version);
+}
+
 // Names that are not UTF-8 (a Latin-1 "café", bytes never valid) reach the very same file.
 TEST(JoinJobTest, NamesThatAreNotUtf8AreJoinedByteExact) {
     TempDir dir;

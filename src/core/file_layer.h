@@ -42,6 +42,8 @@ public:
     virtual IoCode Empty() = 0;
     // Only regular files have one: they are what a join could destroy by reading from its own target.
     virtual std::optional<FileIdentity> Identity() const = 0;
+    // A regular file that held nothing when it was opened: emptying it cannot lose anything.
+    virtual bool EmptyWhenOpened() const { return false; }
 };
 
 struct OpenResult {
@@ -66,10 +68,11 @@ public:
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path) = 0;
 
     // Copies as much of the rest of source to the end of target as the system can without passing it through the
-    // caller's memory, and leaves both where it stopped. It reports nothing: the caller then reads the source to
-    // its end itself, which finds the end, copies whatever is left, and meets (and reports, with the right path)
-    // any error that stopped the fast way.
-    virtual void CopyRestInKernel(File& /*source*/, File& /*target*/) {}
+    // caller's memory, and leaves both where it stopped. Returns true only when the system reported the source's
+    // end after at least the size it had when it was opened: then nothing is left. Otherwise the caller reads the
+    // source to its end itself, which finds the end, copies whatever is left, and meets (and reports, with the
+    // right path) any error that stopped the fast way.
+    virtual bool CopyRestInKernel(File& /*source*/, File& /*target*/) { return false; }
 };
 
 // The back end of the platform the program runs on.

@@ -66,7 +66,10 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     const bool created = opened.created;
     const auto out = OpenOrThrow(std::move(opened), target);
     const auto targetId = out->Identity();
-    if (!created) {
+    // A target that holds something is checked against every source before it is emptied. An empty one has
+    // nothing to lose: each source is compared with it once it is open, which costs no look-up of its path.
+    const bool checkEachSource = created || out->EmptyWhenOpened();
+    if (!checkEachSource) {
         RefuseTargetAmongSources(targetId, target, sources, files);
     }
     Check(out->Empty(), target);
@@ -75,13 +78,18 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
         const auto in = OpenOrThrow(files.OpenSource(path), path);
-        // A source that reaches a target this join created did not exist when the join started (a name without
-        // extension proposes itself): it is missing, and reading it would read the target back.
-        if (created && targetId && in->Identity() == targetId) {
-            throw JoinError(codes::kFileNotFound, path);
+        // Reading the target as a source would read back what this join wrote. A source that reaches a target
+        // this join created did not exist when the join started (a name without extension proposes itself): it
+        // is missing.
+        if (checkEachSource && targetId && in->Identity() == targetId) {
+            if (created) {
+                throw JoinError(codes::kFileNotFound, path);
+            }
+            throw TargetIsSourceError(target);
         }
-        files.CopyRestInKernel(*in, *out);
-        CopyToEnd(*in, path, *out, target, block);
+        if (!files.CopyRestInKernel(*in, *out)) {
+            CopyToEnd(*in, path, *out, target, block);
+        }
         Check(in->Close(), path);
         std::u16string status = u"Bearbeitet: ";
         status += path;

@@ -3,7 +3,9 @@
 #include "posix_file_layer.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/sendfile.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,33 +133,70 @@ public:
     }
 
     std::optional<FileIdentity> Identity() const override { return identity_; }
+    bool EmptyWhenOpened() const override { return regularSize_ == std::uint64_t{0}; }
 
     // The descriptor of a regular file, or -1: only those two take the kernel's copy paths.
     int RegularFd() const { return regularSize_ ? fd_ : -1; }
     // The size of a regular file when it was opened.
     std::uint64_t SizeWhenOpened() const { return regularSize_.value_or(0); }
 
+    // Whether reserving a source's blocks before copying it in pays on this file's file system. On ext4 every
+    // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
+    // btrfs share extents instead of copying. Asked once, for the target.
+    bool ReservesAhead() {
+        if (!reservesAhead_) {
+            struct statfs fs {};
+            reservesAhead_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
+        }
+        return *reservesAhead_;
+    }
+
 private:
     int fd_;
     bool owned_;
     std::optional<FileIdentity> identity_;      // set for a regular file, standard streams included
     std::optional<std::uint64_t> regularSize_;  // set for a regular file that this object opened
+    std::optional<bool> reservesAhead_;
 };
+
+// Reserves `size` bytes of blocks behind the target's end without changing its size; a failure (a full disk)
+// is left for the copy to meet and report.
+void Reserve(int target, std::uint64_t size) {
+    const off_t end = ::lseek(target, 0, SEEK_CUR);
+    if (end >= 0) {
+        ::fallocate(target, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
+    }
+}
+
+// Gives back what a reservation holds behind the target's end once the copy stopped short of it, so that the
+// target takes exactly the blocks of the bytes it holds. Truncating to the size the file has frees the blocks
+// behind it; a hole cannot be punched there.
+void GiveBackReserve(int target) {
+    const off_t end = ::lseek(target, 0, SEEK_CUR);
+    if (end >= 0) {
+        ::ftruncate(target, end);
+    }
+}
 
 // As much per call as the kernel takes; it returns sooner where it must.
 constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
 
-// Copies from the current positions until the call reports 0 or fails, and returns the bytes it moved; the
-// caller carries on from there.
+struct KernelCopy {
+    std::uint64_t bytes = 0;
+    bool atEnd = false;  // the call reported 0: the source's end, not a failure
+};
+
+// Copies from the current positions until the call reports 0 or fails; the caller carries on from there.
 template <typename Call>
-std::uint64_t CopyWhileItMoves(Call call) {
-    std::uint64_t total = 0;
+KernelCopy CopyWhileItMoves(Call call) {
+    KernelCopy copy;
     for (;;) {
         const ssize_t moved = call();
         if (moved > 0) {
-            total += static_cast<std::uint64_t>(moved);
+            copy.bytes += static_cast<std::uint64_t>(moved);
         } else if (moved == 0 || errno != EINTR) {
-            return total;
+            copy.atEnd = moved == 0;
+            return copy;
         }
     }
 }
@@ -176,24 +215,36 @@ public:
     // copy_file_range first (it shares extents where the file system can), then sendfile, which also crosses file
     // systems and picks up where copy_file_range refused or stopped early. Whatever either leaves is the read
     // loop's, which also confirms the end of the source.
-    void CopyRestInKernel(File& source, File& target) override {
+    bool CopyRestInKernel(File& source, File& target) override {
         if (fastest_ == CopyMethod::kReadWrite) {
-            return;
+            return false;
         }
         const auto& from = static_cast<PosixFile&>(source);
+        auto& to = static_cast<PosixFile&>(target);
         const int in = from.RegularFd();
-        const int out = static_cast<PosixFile&>(target).RegularFd();
+        const int out = to.RegularFd();
         if (in < 0 || out < 0) {
-            return;
+            return false;
         }
-        std::uint64_t copied = 0;
+        const std::uint64_t size = from.SizeWhenOpened();
+        const bool reserved = size > 0 && to.ReservesAhead();
+        if (reserved) {
+            Reserve(out, size);
+        }
+        KernelCopy copied;
         if (fastest_ == CopyMethod::kCopyFileRange) {
             copied = CopyWhileItMoves([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
         }
         // Short of the size it had: refused, or a file system that ends copy_file_range early.
-        if (copied < from.SizeWhenOpened() || fastest_ == CopyMethod::kSendFile) {
-            CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
+        if (copied.bytes < size || fastest_ == CopyMethod::kSendFile) {
+            const KernelCopy sent = CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
+            copied = {copied.bytes + sent.bytes, sent.atEnd};
         }
+        if (reserved && copied.bytes < size) {
+            GiveBackReserve(out);
+        }
+        // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
+        return size > 0 && copied.atEnd && copied.bytes >= size;
     }
 
     OpenResult OpenTarget(std::u16string_view path) override {

@@ -42,7 +42,10 @@ std::optional<FileIdentity> DiskFileIdentity(HANDLE handle) {
 class Win32File final : public File {
 public:
     // A null handle is a standard stream the process does not have: every transfer fails with code 6.
-    Win32File(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
+    Win32File(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {
+        LARGE_INTEGER size{};
+        emptyWhenOpened_ = owned_ && DiskFileIdentity(handle_) && ::GetFileSizeEx(handle_, &size) && size.QuadPart == 0;
+    }
     ~Win32File() override {
         if (owned_ && handle_ != nullptr) {
             ::CloseHandle(handle_);
@@ -93,10 +96,12 @@ public:
     }
 
     std::optional<FileIdentity> Identity() const override { return DiskFileIdentity(handle_); }
+    bool EmptyWhenOpened() const override { return emptyWhenOpened_; }
 
 private:
     HANDLE handle_;
     bool owned_;
+    bool emptyWhenOpened_ = false;
 };
 
 OpenResult StandardStream(DWORD which) {
