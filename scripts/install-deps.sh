@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kettwerk needs that are not installed yet.
 #   install-deps.sh          what building and running the program needs
-#   install-deps.sh --test   also what the tests need (virtual X server, xdotool, xprop)
+#   install-deps.sh --test   also what the tests need (virtual X server, xdotool, xprop) and what the package
+#                            and its checks need
+#   install-deps.sh --package what building the Debian package needs
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
+if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
+    packages+=(debhelper dpkg-dev git)
+fi
 if [[ "${1:-}" == "--test" ]]; then
+    packages+=(lintian desktop-file-utils appstream mmdebstrap)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils openbox imagemagick xfsprogs
         g++-mingw-w64-x86-64-posix wine64)
 fi

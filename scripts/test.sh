@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a release build, a build under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the engine cross-compiled for Windows and run under wine. Any failure ends
-# the script with a non-zero status.
+# and UndefinedBehaviorSanitizer, the engine cross-compiled for Windows and run under wine, and the Debian
+# package, checked and installed into a clean Debian root. Any failure ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +23,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     run_suite build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF
 echo "== Windows engine build (mingw-w64, run under wine)"
 scripts/test-windows.sh
+echo "== Debian package (lintian, desktop entry, AppStream, install into a clean Debian 12 root)"
+deb="$(scripts/package.sh | tail -n 1)"
+scripts/check-package.sh "$deb"

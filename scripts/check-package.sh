@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks a built package: lintian (no error, no warning), its desktop entry and AppStream metadata, and, as root
+# with mmdebstrap, an install into a clean Debian 12 root that runs the installed program there.
+#   check-package.sh PACKAGE.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb="$(realpath "$1")"
+
+lintian --fail-on error,warning --info --display-info --pedantic "$deb"
+contents="$(mktemp -d)"
+root="$(mktemp -d)"
+trap 'rm -rf "$contents" "$root" "$root.log"' EXIT
+dpkg-deb -x "$deb" "$contents"
+desktop-file-validate "$contents/usr/share/applications/kettwerk.desktop"
+appstreamcli validate --pedantic --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
+
+if [[ "$(id -u)" != 0 ]]; then
+    echo "skipped: installing into a clean Debian root needs root (mmdebstrap in root mode)"
+    exit 0
+fi
+# The package archive this machine uses (its deb822 sources), else Debian's; a root made from nothing else shows
+# what the package depends on.
+mirror=()
+if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    mirror=(/etc/apt/sources.list.d/debian.sources)
+fi
+if ! mmdebstrap --quiet --variant=apt --include=xvfb,xauth,xdotool,x11-utils \
+    --customize-hook="copy-in $deb /tmp" \
+    --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$deb")" \
+    --customize-hook="copy-in tests/package/inside_clean_root.sh /tmp" \
+    --customize-hook='chroot "$1" bash /tmp/inside_clean_root.sh' \
+    bookworm "$root" "${mirror[@]}" >"$root.log" 2>&1; then
+    if grep -qE "Could not resolve|Failed to fetch|Temporary failure resolving" "$root.log"; then
+        echo "skipped: the Debian archive cannot be reached from here ($(grep -m1 -E "resolve|fetch" "$root.log"))"
+        exit 0
+    fi
+    cat "$root.log"
+    exit 1
+fi
+grep "installed program" "$root.log"
