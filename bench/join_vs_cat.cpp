@@ -39,7 +39,6 @@ struct Case {
     fs::path target;
 };
 
-
 void MakeFile(const fs::path& path, std::size_t size, unsigned seed) {
     std::vector<char> block(1 << 20);
     unsigned state = seed;
@@ -180,8 +179,8 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
         }
         const double cc = Median(catCpu), jc = Median(joinCpu);
         std::printf("| %s | %s | %s | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(),
-                    c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns),
-                    Median(joinRuns), Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
+                    c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns), Median(joinRuns),
+                    Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
                     *std::max_element(vsCat.begin(), vsCat.end()), Median(vsLoop), cc > 0 ? jc / cc : 0.0, peak);
         std::fflush(stdout);
     }

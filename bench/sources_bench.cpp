@@ -39,7 +39,7 @@ double Drop(int n) {
     }
     QMimeData data;
     data.setUrls(urls);
-    TVerkettierenForm form([](const std::function<void()>& handler) { handler(); });
+    TVerkettierenForm form([](const std::function<void()>& handler, QWidget*) { handler(); });
     form.show();
     QApplication::processEvents();
     const QPoint at(400, 100);
@@ -58,7 +58,7 @@ double Drop(int n) {
 }
 
 double Dialog(int n) {
-    TVerkettierenForm form([](const std::function<void()>& handler) { handler(); });
+    TVerkettierenForm form([](const std::function<void()>& handler, QWidget*) { handler(); });
     form.show();
     QApplication::processEvents();
     form.OpenDialog1->PresetNextAnswer(Names(n));

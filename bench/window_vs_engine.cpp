@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     const std::u16string target = (dir / "ziel").u16string();
 
-    TVerkettierenForm form([](const std::function<void()>& handler) { handler(); });
+    TVerkettierenForm form([](const std::function<void()>& handler, QWidget*) { handler(); });
     for (const auto& s : sources) {
         form.ListBox1->addItem(QString::fromStdU16String(s));
     }

@@ -192,10 +192,16 @@ void TVerkettierenForm::CreateComponents() {
     Button1->setToolTip(QStringLiteral("Markieren sie im Dialog mehrere Dateien mit SHIFT+Click und STRG+Click"));
     Button4->setToolTip(QStringLiteral("Löscht die Liste der Dateien"));
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button1Click, Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button2Click, Button2); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Starten1Click, Button3); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Guarded(&TVerkettierenForm::Button4Click, Button4); });
+    const std::pair<QPushButton*, void (TVerkettierenForm::*)(QObject*)> clicks[] = {
+        {Button1, &TVerkettierenForm::Button1Click},
+        {Button2, &TVerkettierenForm::Button2Click},
+        {Button3, &TVerkettierenForm::Starten1Click},
+        {Button4, &TVerkettierenForm::Button4Click},
+    };
+    for (const auto& [button, handler] : clicks) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button = button, handler = handler] { Guarded([=, this] { (this->*handler)(button); }); });
+    }
 }
 
 void TVerkettierenForm::AdaptToDensity() {
@@ -252,8 +258,8 @@ void TVerkettierenForm::SetUpKeyboard() {
     }
 }
 
-void TVerkettierenForm::Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender) {
-    guard_([this, handler, sender] { (this->*handler)(sender); });
+void TVerkettierenForm::Guarded(const std::function<void()>& handler) {
+    guard_(handler, this);
 }
 
 void TVerkettierenForm::FormCreate(QObject*) {
@@ -375,7 +381,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    guard_([this, event] { WMDropFiles(event); });
+    Guarded([this, event] { WMDropFiles(event); });
 }
 
 void TVerkettierenForm::MarkSource(std::size_t index) {

@@ -15,9 +15,9 @@ class QTimer;
 class TOpenDialog;
 class TSaveDialog;
 
-// Runs one handler of the window. The application shell supplies it: it shows whatever the handler throws and
-// returns normally, so that no exception unwinds through the toolkit's frames.
-using HandlerGuard = std::function<void(const std::function<void()>& handler)>;
+// Runs one handler of the window it is given. The application shell supplies it: it shows whatever the handler
+// throws, over that window, and returns normally, so that no exception unwinds through the toolkit's frames.
+using HandlerGuard = std::function<void(const std::function<void()>& handler, QWidget* window)>;
 
 // The one window: the source list on the left, the target name, four buttons and the instructions. It is also
 // the join's progress display: the running source's row is marked and the caption says what was done last.
@@ -70,7 +70,8 @@ private:
     void CreateComponents();
     void AdaptToDensity();
     void SetUpKeyboard();
-    void Guarded(void (TVerkettierenForm::*handler)(QObject*), QObject* sender);
+    // Every click and every drop reaches its handler through here.
+    void Guarded(const std::function<void()>& handler);
     void ScheduleCatchUp();
     void CatchUpList();
     void AddDroppedNames(const QStringList& names);

@@ -118,10 +118,8 @@ int RunKettwerk(int& argc, char** argv) {
     QTranslator translator;
     PrepareApplication(translator);
 
-    TVerkettierenForm* form = nullptr;
-    TVerkettierenForm VerkettierenForm([&form](const std::function<void()>& handler) { RunGuarded(handler, form); });
-    form = &VerkettierenForm;
-    app.SetMainWindow(form);
+    TVerkettierenForm VerkettierenForm(RunGuarded);
+    app.SetMainWindow(&VerkettierenForm);
     VerkettierenForm.show();
     app.exec();
     return 0;

@@ -9,7 +9,7 @@ namespace {
 
 struct ErrnoCase {
     int error;
-    std::int32_t code;
+    IoCode code;
 };
 
 class ErrnoMappingTest : public ::testing::TestWithParam<ErrnoCase> {};

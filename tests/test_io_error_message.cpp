@@ -8,7 +8,7 @@ namespace kettwerk {
 namespace {
 
 struct MessageCase {
-    std::int32_t code;
+    IoCode code;
     std::u16string_view path;
     std::u16string_view expected;
 };

@@ -35,7 +35,7 @@ struct OpenCase {
     std::string target;
     std::string source;       // "" for none
     std::string failingPath;  // target or source
-    std::int32_t code;
+    IoCode code;
 };
 
 // A source without extension proposes itself as the target. When it no longer exists, the join creates the

@@ -97,7 +97,7 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
         setrlimit(RLIMIT_FSIZE, &limit);
         FileLayer& files = LayerFor(method);
         const auto error = JoinFailure(dir.U16("ziel"), {big}, files);
-        const std::int32_t expected = method == CopyMethod::kReadWrite ? 101 : 223;
+        const IoCode expected = method == CopyMethod::kReadWrite ? 101 : 223;
         return error && error->Code() == expected && error->Path() == dir.U16("ziel") ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
@@ -105,7 +105,8 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
     // Where blocks were reserved for the whole source, the target keeps only those of the bytes it holds.
     struct stat st {};
     ASSERT_EQ(stat(dir.Path("ziel").c_str(), &st), 0);
-    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
+    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512,
+              (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod,

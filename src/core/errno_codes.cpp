@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "io_error_message.h"
+#include "io_codes.h"
 
 namespace kettwerk {
 
-std::int32_t WindowsCodeFromErrno(int error) {
+IoCode WindowsCodeFromErrno(int error) {
     switch (error) {
         case ENOENT:
             return codes::kFileNotFound;

@@ -7,11 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace kettwerk {
+#include "io_codes.h"
 
-// The outcome of one file operation: 0, or the Windows system error number of the failure, whatever the platform.
-using IoCode = std::int32_t;
-inline constexpr IoCode kIoOk = 0;
+namespace kettwerk {
 
 // Names one file independently of the path used to reach it (device and inode, or volume serial and file index).
 struct FileIdentity {

@@ -7,7 +7,7 @@ namespace kettwerk {
 namespace {
 
 struct Row {
-    std::int32_t code;
+    IoCode code;
     std::u16string_view text;
 };
 
@@ -35,14 +35,14 @@ std::u16string Fill(std::u16string_view text, std::u16string_view placeholder, s
     return out;
 }
 
-std::u16string Decimal(std::int32_t code) {
+std::u16string Decimal(IoCode code) {
     const std::string ascii = std::to_string(code);
     return std::u16string(ascii.begin(), ascii.end());
 }
 
 }  // namespace
 
-std::u16string IoErrorMessage(std::int32_t code, std::u16string_view path) {
+std::u16string IoErrorMessage(IoCode code, std::u16string_view path) {
     for (const Row& row : kRows) {
         if (row.code == code) {
             return Fill(row.text, u"%s", path);

@@ -5,9 +5,9 @@
 
 namespace kettwerk {
 
-JoinError::JoinError(std::int32_t code, std::u16string_view path) : JoinError(code, path, IoErrorMessage(code, path)) {}
+JoinError::JoinError(IoCode code, std::u16string_view path) : JoinError(code, path, IoErrorMessage(code, path)) {}
 
-JoinError::JoinError(std::int32_t code, std::u16string_view path, std::u16string message)
+JoinError::JoinError(IoCode code, std::u16string_view path, std::u16string message)
     : std::runtime_error(Utf8ForDisplay(message)), code_(code), path_(path), message_(std::move(message)) {}
 
 JoinError TargetIsSourceError(std::u16string_view target) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "io_codes.h"
 
 namespace kettwerk {
 
@@ -11,23 +12,23 @@ namespace kettwerk {
 class JoinError : public std::runtime_error {
 public:
     // The message is made from code and path by IoErrorMessage.
-    JoinError(std::int32_t code, std::u16string_view path);
+    JoinError(IoCode code, std::u16string_view path);
     // For refusals that no file operation reported, with a message of their own.
-    JoinError(std::int32_t code, std::u16string_view path, std::u16string message);
+    JoinError(IoCode code, std::u16string_view path, std::u16string message);
 
-    std::int32_t Code() const noexcept { return code_; }
+    IoCode Code() const noexcept { return code_; }
     const std::u16string& Path() const noexcept { return path_; }
     const std::u16string& Message() const noexcept { return message_; }
 
 private:
-    std::int32_t code_;
+    IoCode code_;
     std::u16string path_;
     std::u16string message_;
 };
 
 // Code of the refusal to join a file into itself. It is no Windows system error number (those are never
 // negative), so it cannot be mistaken for one.
-inline constexpr std::int32_t kTargetIsSourceCode = -1;
+inline constexpr IoCode kTargetIsSourceCode = -1;
 
 // The refusal raised before the target is emptied when it is also one of the sources.
 JoinError TargetIsSourceError(std::u16string_view target);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "io_error_message.h"
+#include "io_codes.h"
 #include "join_error.h"
 
 namespace kettwerk {

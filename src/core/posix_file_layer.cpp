@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/sendfile.h>
-#include <sys/statfs.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +16,7 @@
 
 #include "errno_codes.h"
 #include "file_layer.h"
-#include "io_error_message.h"
+#include "io_codes.h"
 #include "utf.h"
 
 namespace kettwerk {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "file_layer.h"
-#include "io_error_message.h"
+#include "io_codes.h"
 
 namespace kettwerk {
 namespace {

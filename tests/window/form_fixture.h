@@ -14,10 +14,7 @@ namespace kettwerk::testing {
 
 // The window with the shell's own guard, shown and active, as a user meets it.
 inline std::unique_ptr<TVerkettierenForm> ShownForm() {
-    auto holder = std::make_shared<TVerkettierenForm*>(nullptr);
-    auto form =
-        std::make_unique<TVerkettierenForm>([holder](const std::function<void()>& h) { RunGuarded(h, *holder); });
-    *holder = form.get();
+    auto form = std::make_unique<TVerkettierenForm>(RunGuarded);
     form->show();
     form->activateWindow();
     return form;

@@ -70,9 +70,7 @@ public:
 };
 
 std::unique_ptr<ObservedForm> ShownObservedForm() {
-    auto holder = std::make_shared<TVerkettierenForm*>(nullptr);
-    auto form = std::make_unique<ObservedForm>([holder](const std::function<void()>& h) { RunGuarded(h, *holder); });
-    *holder = form.get();
+    auto form = std::make_unique<ObservedForm>(RunGuarded);
     form->ListBox1->viewport()->installEventFilter(form.get());
     form->show();
     form->activateWindow();
