@@ -25,11 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using kettwerk::bench::Median;
 
 struct Case {
     std::string name;
@@ -102,11 +105,6 @@ long ReadPeak(const std::string& path) {
     long kib = 0;
     std::ifstream(path) >> kib;
     return kib;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 std::size_t FileHash(const fs::path& path) {

@@ -6,17 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench_util.h"
 #include "join_error.h"
 #include "join_job.h"
 #include "posix_file_layer.h"
 
 namespace {
-
-class Silent : public kettwerk::JoinProgress {
-    void MarkSource(std::size_t) override {}
-    void ShowProgress(std::u16string_view) override {}
-    void RepaintNow() override {}
-};
 
 // The process's own high-water mark. Counted from exec on, unlike ru_maxrss, which includes the spawning parent.
 void ReportPeakMemory() {
@@ -60,7 +55,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         sources.push_back(FromUtf8Ascii(argv[i]));
     }
-    Silent progress;
+    kettwerk::bench::Silent progress;
     try {
         const auto files = kettwerk::MakePosixFileLayer(method);
         kettwerk::JoinJob(FromUtf8Ascii(argv[1]), sources, progress, *files);

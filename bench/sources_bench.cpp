@@ -12,8 +12,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_util.h"
 #include "file_dialogs.h"
 #include "kettwerk.h"
+
+using kettwerk::bench::Median;
+using kettwerk::bench::Seconds;
 
 namespace {
 
@@ -23,13 +27,6 @@ QStringList Names(int n) {
         names << QStringLiteral("/home/anna/Filme/Urlaub 2026/film.avi.%1").arg(i, 5, 10, QLatin1Char('0'));
     }
     return names;
-}
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double Drop(int n) {
@@ -71,11 +68,6 @@ double Dialog(int n) {
         std::exit(1);
     }
     return seconds;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 template <typename F>

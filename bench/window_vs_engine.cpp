@@ -11,30 +11,15 @@
 #include <fstream>
 #include <vector>
 
+#include "bench_util.h"
 #include "join_job.h"
 #include "kettwerk.h"
 
-namespace {
+using kettwerk::bench::Median;
+using kettwerk::bench::Seconds;
+using kettwerk::bench::Silent;
 
-class Silent : public kettwerk::JoinProgress {
-    void MarkSource(std::size_t) override {}
-    void ShowProgress(std::u16string_view) override {}
-    void RepaintNow() override {}
-};
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

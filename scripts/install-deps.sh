@@ -11,7 +11,7 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     packages+=(debhelper dpkg-dev git)
 fi
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(lintian desktop-file-utils appstream mmdebstrap)
+    packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils openbox imagemagick xfsprogs
         g++-mingw-w64-x86-64-posix wine64)
 fi
@@ -32,4 +32,5 @@ if [[ "$(id -u)" != 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+# Through env: sudo would drop the variable from the environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

@@ -18,6 +18,8 @@ run_suite() {
 
 echo "== release build"
 run_suite build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON
+echo "== formatting (.clang-format)"
+cmake --build build/test-release --target check-format
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF

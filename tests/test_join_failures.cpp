@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "failing_file_layer.h"
 #include "io_error_message.h"
 #include "join_test_util.h"
 
@@ -105,6 +106,49 @@ TEST_P(JoinWriteFailureTest, MissingSourceKeepsTheEarlierSources) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinWriteFailureTest, kEveryCopyMethod,
                          [](const auto& info) { return CopyMethodName(info.param); });
+
+// Failures the system cannot produce on demand, injected: each names the file whose operation failed, nothing
+// stays open, and what was written before stays.
+TEST(JoinFailureTest, InjectedFaultsNameTheirFileAndLeaveNothingOpen) {
+    TempDir dir;
+    const auto a = dir.Write("a", "erster");
+    const auto b = dir.Write("b", "zweiter");
+    dir.Write("ziel", "alt");
+    const auto target = dir.U16("ziel");
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::u16string path;
+        std::string left;  // what the target holds afterwards
+    };
+    const Case cases[] = {
+        {"closing the first source", {FileOperation::kClose, 1, 1117}, a, "erster"},
+        {"closing the second source",
+         {FileOperation::kClose, 2, 1117},
+         b,
+         "erster"
+         "zweiter"},
+        {"closing the target",
+         {FileOperation::kClose, 3, 1117},
+         target,
+         "erster"
+         "zweiter"},
+        {"emptying the target", {FileOperation::kEmpty, 1, 33}, target, "alt"},
+        {"reading the second source", {FileOperation::kRead, 3, 23}, b, "erster"},
+        {"writing the target", {FileOperation::kWrite, 2, 112}, target, "erster"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("ziel", "alt");
+        FailingFileLayer files(c.fault);
+        const auto error = JoinFailure(target, {a, b}, files);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Code(), c.fault.code);
+        EXPECT_EQ(error->Path(), c.path);
+        EXPECT_EQ(files.OpenFiles(), 0);
+        EXPECT_EQ(dir.Read("ziel"), c.left);
+    }
+}
 
 struct SelfCase {
     const char* name;
