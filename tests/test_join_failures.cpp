@@ -1,11 +1,15 @@
 // Joins that fail: which code, which path, what the user saw, and that nothing is lost or left open.
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <functional>
 
+#include "copy_methods.h"
 #include "failing_file_layer.h"
 #include "io_error_message.h"
-#include "join_test_util.h"
+#include "join_failure.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {
@@ -104,8 +108,7 @@ TEST_P(JoinWriteFailureTest, MissingSourceKeepsTheEarlierSources) {
     EXPECT_EQ(dir.Read("ziel"), dir.Read("a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinWriteFailureTest, kEveryCopyMethod,
-                         [](const auto& info) { return CopyMethodName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Methods, JoinWriteFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
 // Failures the system cannot produce on demand, injected: each names the file whose operation failed, nothing
 // stays open, and what was written before stays.

@@ -2,6 +2,7 @@
 // permissions for an ordinary user, missing standard streams, descriptor counts, memory limits.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,8 +13,12 @@
 #include <functional>
 
 #include "child_process.h"
+#include "copy_methods.h"
+#include "descriptor_count.h"
 #include "io_error_message.h"
-#include "join_test_util.h"
+#include "join_failure.h"
+#include "small_tmpfs.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {
@@ -109,8 +114,7 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
               (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod,
-                         [](const auto& info) { return CopyMethodName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
 // Permissions do not apply to root, so the check runs as an ordinary user in a child process.
 TEST(JoinFailureTest, ReadOnlyTargetIsAccessDeniedAndKeepsItsContents) {

@@ -1,8 +1,12 @@
 // Joins that run to their end: bytes, order and the progress the user sees.
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
-#include "join_test_util.h"
+#include "copy_methods.h"
+#include "join_failure.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {
@@ -82,7 +86,7 @@ TEST_P(JoinSizesTest, TargetIsTheConcatenation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinSizesTest, ::testing::Combine(kSizeCases, kEveryCopyMethod), [](const auto& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + CopyMethodName(std::get<1>(info.param));
+    return std::string(std::get<0>(info.param).name) + "_" + std::string(CopyMethodName(std::get<1>(info.param)));
 });
 
 TEST(JoinJobTest, RelativeTargetNamesAFileInTheCurrentFolder) {

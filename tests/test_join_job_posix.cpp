@@ -2,6 +2,7 @@
 // permissions for an ordinary user, standard streams, and a source over 4 GiB.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,10 @@
 #include <thread>
 
 #include "child_process.h"
-#include "join_test_util.h"
+#include "copy_methods.h"
+#include "join_failure.h"
+#include "small_tmpfs.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {
@@ -31,8 +35,7 @@ TEST_P(JoinAcrossFileSystemsTest, MemorySourcesIntoADiskTarget) {
     EXPECT_EQ(disk.Read("ziel"), a + b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinAcrossFileSystemsTest, kEveryCopyMethod,
-                         [](const auto& info) { return CopyMethodName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Methods, JoinAcrossFileSystemsTest, kEveryCopyMethod, CopyMethodTestName);
 
 TEST(JoinJobTest, PathsLongerThanTheClassicLimitAreUsedWhole) {
     TempDir dir;

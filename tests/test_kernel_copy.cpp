@@ -13,7 +13,10 @@
 #include <fstream>
 #include <vector>
 
-#include "join_test_util.h"
+#include "copy_methods.h"
+#include "join_failure.h"
+#include "small_tmpfs.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {

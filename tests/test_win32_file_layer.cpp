@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 
+#include "copy_methods.h"
 #include "io_error_message.h"
-#include "join_test_util.h"
+#include "join_failure.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 namespace {

@@ -333,6 +333,10 @@ std::unique_ptr<FileLayer> MakePosixFileLayer(CopyMethod fastest) {
     return std::make_unique<PosixFileLayer>(fastest);
 }
 
+std::unique_ptr<FileLayer> MakeFileLayer(CopyMethod fastest) {
+    return MakePosixFileLayer(fastest);
+}
+
 FileLayer& SystemFileLayer() {
     static PosixFileLayer layer(CopyMethod::kCopyFileRange);
     return layer;

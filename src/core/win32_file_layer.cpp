@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "copy_method.h"
 #include "file_layer.h"
 #include "io_codes.h"
 
@@ -177,6 +178,10 @@ public:
 FileLayer& SystemFileLayer() {
     static Win32FileLayer layer;
     return layer;
+}
+
+std::unique_ptr<FileLayer> MakeFileLayer(CopyMethod) {
+    return std::make_unique<Win32FileLayer>();
 }
 
 }  // namespace kettwerk

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 namespace kettwerk::testing {
 
@@ -38,14 +37,6 @@ bool DropRootPrivileges() {
     }
     constexpr uid_t kNobody = 65534;
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
-}
-
-int OpenDescriptorCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count - 1;  // the iterator's own descriptor
 }
 
 }  // namespace kettwerk::testing

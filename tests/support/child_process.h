@@ -12,7 +12,4 @@ int RunInChild(const std::function<int()>& body);
 // is impossible. A process that is not root keeps its own user and returns true.
 bool DropRootPrivileges();
 
-// The number of descriptors this process has open.
-int OpenDescriptorCount();
-
 }  // namespace kettwerk::testing

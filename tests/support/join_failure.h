@@ -1,19 +1,13 @@
 #pragma once
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "join_error.h"
 #include "join_job.h"
-#if !defined(_WIN32)
-#include "posix_file_layer.h"
-#include "small_tmpfs.h"
-#endif
 #include "recording_progress.h"
 #include "temp_dir.h"
-#include "utf.h"
 
 namespace kettwerk::testing {
 
@@ -43,39 +37,6 @@ inline void ExpectInvalidNameAsTargetAndSource(const std::u16string& bad, const 
     ASSERT_TRUE(asSource);
     EXPECT_EQ(asSource->Code(), 123);
     EXPECT_EQ(asSource->Path(), bad);
-}
-
-#if defined(_WIN32)
-// Windows copies one way only, through the join's buffer.
-enum class CopyMethod { kReadWrite };
-inline FileLayer& LayerFor(CopyMethod) {
-    return SystemFileLayer();
-}
-inline const auto kEveryCopyMethod = ::testing::Values(CopyMethod::kReadWrite);
-#else
-// The file layer forced to copy one way, for tests that must hold on each of them.
-inline FileLayer& LayerFor(CopyMethod method) {
-    static const auto copyFileRange = MakePosixFileLayer(CopyMethod::kCopyFileRange);
-    static const auto sendFile = MakePosixFileLayer(CopyMethod::kSendFile);
-    static const auto readWrite = MakePosixFileLayer(CopyMethod::kReadWrite);
-    return method == CopyMethod::kCopyFileRange ? *copyFileRange
-           : method == CopyMethod::kSendFile    ? *sendFile
-                                                : *readWrite;
-}
-inline const auto kEveryCopyMethod =
-    ::testing::Values(CopyMethod::kCopyFileRange, CopyMethod::kSendFile, CopyMethod::kReadWrite);
-#endif
-
-inline std::string CopyMethodName(CopyMethod method) {
-#if !defined(_WIN32)
-    if (method == CopyMethod::kCopyFileRange) {
-        return "CopyFileRange";
-    }
-    if (method == CopyMethod::kSendFile) {
-        return "SendFile";
-    }
-#endif
-    return method == CopyMethod::kReadWrite ? "ReadWrite" : "?";
 }
 
 }  // namespace kettwerk::testing
