@@ -103,7 +103,8 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
         FileLayer& files = LayerFor(method);
         const auto error = JoinFailure(dir.U16("ziel"), {big}, files);
         const IoCode expected = method == CopyMethod::kReadWrite ? 101 : 223;
-        return error && error->Code() == expected && error->Path() == dir.U16("ziel") ? 0 : 1;
+        return ChildVerdict(error && error->Code() == expected && error->Path() == dir.U16("ziel"),
+                            "expected code " + std::to_string(expected) + ", got " + Outcome(error));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), dir.Read("gross").substr(0, kBlockSize + kBlockSize / 2));
@@ -129,7 +130,8 @@ TEST(JoinFailureTest, ReadOnlyTargetIsAccessDeniedAndKeepsItsContents) {
         }
         RecordingProgress progress;
         const auto error = JoinFailure(dir.U16("ziel"), {a}, progress);
-        return error && error->Code() == 5 && error->Path() == dir.U16("ziel") && progress.calls.empty() ? 0 : 1;
+        return ChildVerdict(error && error->Code() == 5 && error->Path() == dir.U16("ziel") && progress.calls.empty(),
+                            "expected code 5 before any source, got " + Outcome(error));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), "alt");
@@ -147,7 +149,8 @@ TEST(JoinFailureTest, MissingStandardOutputFailsWithCode6AndTouchesNoSource) {
             return 3;  // an empty list needs no write and finishes
         }
         const auto error = JoinFailure(u"", {a}, progress);
-        return error && error->Code() == 6 && error->Path().empty() ? 0 : 1;
+        return ChildVerdict(error && error->Code() == 6 && error->Path().empty(),
+                            "expected code 6 for the missing stream, got " + Outcome(error));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("a"), "unberührt");
@@ -193,7 +196,8 @@ TEST(TargetIsSourceTest, StandardInputRedirectedFromTheTargetIsRefused) {
         const int fd = open(dir.Path("ziel").c_str(), O_RDONLY);
         dup2(fd, STDIN_FILENO);
         const auto error = JoinFailure(dir.U16("ziel"), {u""});
-        return error && error->Code() == kTargetIsSourceCode ? 0 : 1;
+        return ChildVerdict(error && error->Code() == kTargetIsSourceCode,
+                            "expected the refusal, got " + Outcome(error));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), "kostbar");

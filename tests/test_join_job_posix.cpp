@@ -62,7 +62,8 @@ TEST(JoinJobTest, ReadOnlySourceJoinsForAnOrdinaryUser) {
             return 2;
         }
         RecordingProgress progress;
-        return JoinFailure(dir.U16("ziel"), {source}, progress) ? 1 : 0;
+        const auto error = JoinFailure(dir.U16("ziel"), {source}, progress);
+        return ChildVerdict(!error, "the read-only source did not join: " + Outcome(error));
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), "lesbar");
@@ -90,9 +91,9 @@ TEST(JoinJobTest, StandardInputIsCopiedWholeWhenItArrivesInPieces) {
         dup2(fds[0], STDIN_FILENO);
         close(fds[0]);
         RecordingProgress progress;
-        const bool failed = JoinFailure(dir.U16("ziel"), {u""}, progress).has_value();
+        const auto error = JoinFailure(dir.U16("ziel"), {u""}, progress);
         writer.join();
-        return failed ? 1 : 0;
+        return ChildVerdict(!error, "standard input in pieces: " + Outcome(error));
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), expected);
@@ -109,7 +110,8 @@ TEST(JoinJobTest, NamedPipeSourceNeverWaitsForAWriter) {
 
     const int withoutWriter = RunInChild([&] {
         alarm(20);
-        return JoinFailure(dir.U16("ohne"), {pipe, after}) ? 1 : 0;
+        const auto error = JoinFailure(dir.U16("ohne"), {pipe, after});
+        return ChildVerdict(!error, "the pipe without a writer: " + Outcome(error));
     });
     const int withWriter = RunInChild([&] {
         alarm(20);
@@ -125,10 +127,10 @@ TEST(JoinJobTest, NamedPipeSourceNeverWaitsForAWriter) {
             }
             close(fd);
         });
-        const bool failed = JoinFailure(dir.U16("mit"), {pipe, after}).has_value();
+        const auto error = JoinFailure(dir.U16("mit"), {pipe, after});
         writer.join();
         close(holder);
-        return failed ? 1 : 0;
+        return ChildVerdict(!error, "the pipe with a writer: " + Outcome(error));
     });
 
     ASSERT_EQ(withoutWriter, 0);

@@ -31,6 +31,13 @@ int RunInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int ChildVerdict(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "child: %s\n", what.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
 bool DropRootPrivileges() {
     if (geteuid() != 0) {
         return true;

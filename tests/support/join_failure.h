@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "join_error.h"
 #include "join_job.h"
 #include "recording_progress.h"
 #include "temp_dir.h"
+#include "utf.h"
 
 namespace kettwerk::testing {
 
@@ -26,6 +28,11 @@ inline std::optional<JoinError> JoinFailure(std::u16string_view target, const So
                                             FileLayer& files = SystemFileLayer()) {
     RecordingProgress ignored;
     return JoinFailure(target, sources, ignored, files);
+}
+
+// How a join ended, for messages: "finished" or "code 5, path /x".
+inline std::string Outcome(const std::optional<JoinError>& error) {
+    return error ? "code " + std::to_string(error->Code()) + ", path " + Utf8ForDisplay(error->Path()) : "finished";
 }
 
 // A path the system cannot take unchanged fails as target and as source with code 123, naming the path whole.

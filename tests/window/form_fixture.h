@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,27 +32,61 @@ struct SeenBox {
     QWidget* parent = nullptr;
 };
 
-// Confirms the next modal message box as soon as it is open, recording what it showed.
-inline void ConfirmNextBox(SeenBox& seen) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [&seen, timer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        seen = {true,
-                box->windowTitle(),
-                box->text(),
-                box->icon(),
-                static_cast<int>(box->buttons().size()),
-                box->textFormat(),
-                box->parentWidget()};
-        box->button(QMessageBox::Ok)->click();
-    });
-    timer->start();
+// Runs body once on the first modal widget of type T that is open and visible, looking for it from the event
+// loop. Scoped: its timer ends with it, so nothing it set up can fire into a later test. Fired() tells whether
+// the widget came.
+template <typename T>
+class WhenModalOpens {
+public:
+    explicit WhenModalOpens(std::function<void(T*)> body) : body_(std::move(body)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible()) {
+                return;
+            }
+            timer_.stop();
+            fired_ = true;
+            body_(modal);
+        });
+        timer_.start();
+    }
+    WhenModalOpens(const WhenModalOpens&) = delete;
+    WhenModalOpens& operator=(const WhenModalOpens&) = delete;
+
+    bool Fired() const { return fired_; }
+
+private:
+    std::function<void(T*)> body_;
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+// Confirms the next error box as soon as it is open; `seen` records what it showed.
+class ConfirmNextBox {
+public:
+    ConfirmNextBox()
+        : opens_([this](QMessageBox* box) {
+              seen = {true,
+                      box->windowTitle(),
+                      box->text(),
+                      box->icon(),
+                      static_cast<int>(box->buttons().size()),
+                      box->textFormat(),
+                      box->parentWidget()};
+              box->button(QMessageBox::Ok)->click();
+          }) {}
+
+    SeenBox seen;
+
+private:
+    WhenModalOpens<QMessageBox> opens_;
+};
+
+// What every window test leaves behind: no window of its own still on the screen.
+inline bool NoWindowLeftOpen() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
 }
 
 }  // namespace kettwerk::testing

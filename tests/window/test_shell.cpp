@@ -12,6 +12,7 @@
 #include "join_error.h"
 
 using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 
@@ -19,6 +20,7 @@ class ShellTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void fullStopRule_data();
     void fullStopRule();
     void messagesOfExceptions();
@@ -78,8 +80,8 @@ void ShellTest::guardShowsTheBoxAndGivesBackActivationAndFocus() {
     auto form = ShownForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->Button2->setFocus();
-    SeenBox seen;
-    ConfirmNextBox(seen);
+    ConfirmNextBox box;
+    const SeenBox& seen = box.seen;
     bool after = false;
     RunGuarded(
         [&] {
@@ -99,8 +101,8 @@ void ShellTest::guardShowsTheBoxAndGivesBackActivationAndFocus() {
 
 void ShellTest::boxShowsTextAsPlainText() {
     auto form = ShownForm();
-    SeenBox seen;
-    ConfirmNextBox(seen);
+    ConfirmNextBox box;
+    const SeenBox& seen = box.seen;
     RunGuarded([] { throw kettwerk::JoinError(3, u"/tmp/<b>fett</b>"); }, form.get());
     QCOMPARE(seen.text, QStringLiteral("Ungültiger Dateiname - /tmp/<b>fett</b>."));
     QCOMPARE(seen.format, Qt::PlainText);
@@ -109,8 +111,8 @@ void ShellTest::boxShowsTextAsPlainText() {
 void ShellTest::backstopCatchesWhatEscapesAnEventHandler() {
     auto form = ShownForm();
     static_cast<KettwerkApplication*>(qApp)->SetMainWindow(form.get());
-    SeenBox seen;
-    ConfirmNextBox(seen);
+    ConfirmNextBox box;
+    const SeenBox& seen = box.seen;
     QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("Von einem Zeitgeber"); });
     QTRY_VERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("Von einem Zeitgeber."));
@@ -133,6 +135,10 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     settings.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
     settings.sync();
     QVERIFY(!QFileInfo::exists(settings.fileName()));
+}
+
+void ShellTest::cleanup() {
+    QTRY_VERIFY(NoWindowLeftOpen());
 }
 
 int main(int argc, char** argv) {

@@ -21,6 +21,7 @@
 #include "utf.h"
 
 using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
@@ -64,20 +65,7 @@ bool DragAndDrop(QWidget* widget, QMimeData* data) {
 }
 
 // Runs body as soon as a file dialog is open on top of the window.
-void WhenDialogOpens(std::function<void(QFileDialog*)> body) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, body] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        body(dialog);
-    });
-    timer->start();
-}
+using DialogOpens = kettwerk::testing::WhenModalOpens<QFileDialog>;
 
 // The name field, focused as when the user types into it (the dialog rewrites the field from the view's selection
 // while the field has no focus).
@@ -113,6 +101,7 @@ class SourcesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void eachActionChangesWhatItShouldAndNothingElse();
     void dropsAnywhereReachTheWindowAndInsertNoText();
     void dragsWithoutLocalFilesAreRefused();
@@ -269,7 +258,7 @@ void SourcesTest::typedNamesInTheRealOpenDialog() {
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
     bool checked = false;
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens1([&](QFileDialog* dialog) {
         auto* combo = dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"));
         checked = combo && !combo->isVisible() && dialog->testOption(QFileDialog::DontUseNativeDialog) &&
                   dialog->fileMode() == QFileDialog::ExistingFiles;
@@ -286,8 +275,8 @@ void SourcesTest::typedNamesInTheRealOpenDialog() {
     QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("b")));
     QCOMPARE(form->ListBox1->toolTip(), b);
 
-    SeenBox seen;
-    ConfirmNextBox(seen);
+    ConfirmNextBox box;
+    const SeenBox& seen = box.seen;
     form->Button3->click();
     QCOMPARE(seen.text, QStringLiteral("Datei nicht gefunden."));
     QCOMPARE(form->ListBox1->currentRow(), 1);
@@ -298,14 +287,14 @@ void SourcesTest::openDialogReopensOnItsLastFirstChoice() {
     const QString a = QString::fromStdU16String(dir.Write("a.001", "A"));
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
-    WhenDialogOpens([](QFileDialog* dialog) {
+    const DialogOpens opens2([](QFileDialog* dialog) {
         QTest::keyClicks(NameEdit(dialog), QStringLiteral("a.001"));
         QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
         AcceptButton(dialog)->click();
     });
     form->Button1->click();
     QString shown;
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens3([&](QFileDialog* dialog) {
         shown = QDir(dialog->directory()).absoluteFilePath(NameEdit(dialog)->text());
         QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
         AcceptButton(dialog)->click();  // confirming at once appends that file again
@@ -314,7 +303,7 @@ void SourcesTest::openDialogReopensOnItsLastFirstChoice() {
     QCOMPARE(shown, a);
     QCOMPARE(Rows(*form), QStringList({a, a}));
 
-    WhenDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
+    const DialogOpens opens4([](QFileDialog* dialog) { dialog->reject(); });
     form->Button1->click();
     QCOMPARE(Rows(*form), QStringList({a, a}));
 }
@@ -325,7 +314,7 @@ void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
     auto form = ShownForm();
     form->LabeledEdit1->setText(QString::fromStdString(dir.Path("vorhanden")));
     QString shownName;
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens5([&](QFileDialog* dialog) {
         shownName = NameEdit(dialog)->text();
         AcceptButton(dialog)->click();  // an existing file: no question comes
     });
@@ -333,7 +322,7 @@ void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
     QCOMPARE(shownName, QStringLiteral("vorhanden"));
     QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("vorhanden")));
 
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens6([&](QFileDialog* dialog) {
         NameEdit(dialog)->clear();
         QTest::keyClicks(NameEdit(dialog), QStringLiteral("ohne_endung"));
         AcceptButton(dialog)->click();
@@ -346,7 +335,7 @@ void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
 void SourcesTest::emptyTargetOpensTheSaveDialogEmpty() {
     auto form = ShownForm();
     QString shownName = QStringLiteral("unset");
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens7([&](QFileDialog* dialog) {
         shownName = NameEdit(dialog)->text();
         dialog->reject();
     });
@@ -387,7 +376,7 @@ void SourcesTest::selectionInTheViewIsTakenWhole() {
         form->OpenDialog1->setDirectory(QString::fromStdString(c.dir->Path("")));
         bool listed = false;
         QStringList shown;  // the view's order when Open was clicked
-        WhenDialogOpens([&](QFileDialog* dialog) {
+        const DialogOpens opens8([&](QFileDialog* dialog) {
             listed = ListsEntries(dialog, c.entries);
             QAbstractItemView* view = FileView(dialog);
             view->setFocus();
@@ -425,7 +414,7 @@ void SourcesTest::openWithNothingChosenAddsNothing() {
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
     bool stillOpen = false;
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens9([&](QFileDialog* dialog) {
         ListsEntries(dialog, 1);
         FileView(dialog)->clearSelection();
         NameEdit(dialog)->clear();
@@ -450,7 +439,7 @@ void SourcesTest::reopenedDialogsSelectTheirProposedName() {
     form->Button1->click();
 
     QString selected, text;
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens10([&](QFileDialog* dialog) {
         ListsEntries(dialog, 2);
         QLineEdit* edit = NameEdit(dialog);
         QTest::qWait(100);  // the folder's listing has settled
@@ -466,7 +455,7 @@ void SourcesTest::reopenedDialogsSelectTheirProposedName() {
     QCOMPARE(Rows(*form), QStringList({a, QString::fromStdString(dir.Path("b.002"))}));
 
     form->LabeledEdit1->setText(a);
-    WhenDialogOpens([&](QFileDialog* dialog) {
+    const DialogOpens opens11([&](QFileDialog* dialog) {
         QTest::qWait(100);
         selected = NameEdit(dialog)->selectedText();
         dialog->reject();
@@ -486,7 +475,7 @@ void SourcesTest::closedDialogLeavesNoCompletionOpen() {
         used->setDirectory(QString::fromStdString(dir.Path("")));
         QWidget* popup = nullptr;
         bool popupShown = false;
-        WhenDialogOpens([&](QFileDialog* dialog) {
+        const DialogOpens opens12([&](QFileDialog* dialog) {
             ListsEntries(dialog, 2);
             QLineEdit* edit = NameEdit(dialog);
             edit->clear();
@@ -579,6 +568,10 @@ void SourcesTest::typedNames() {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
     QCOMPARE(TypedFileNames(text), names);
+}
+
+void SourcesTest::cleanup() {
+    QTRY_VERIFY(NoWindowLeftOpen());
 }
 
 QTEST_MAIN(SourcesTest)

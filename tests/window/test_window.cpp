@@ -27,6 +27,7 @@
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
@@ -103,6 +104,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void layoutFollowsTheMeasuredTextHeight();
     void resizingChangesOnlyTheListHeight();
     void textsAndHints();
@@ -347,8 +349,8 @@ void WindowTest::failedJoinShowsTheErrorAndTheWindowCarriesOn() {
     AddRows(*form, {a, missing});
     form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
 
-    SeenBox seen;
-    ConfirmNextBox(seen);
+    ConfirmNextBox box;
+    const SeenBox& seen = box.seen;
     QTest::mouseClick(form->Button3, Qt::LeftButton);
 
     QVERIFY(seen.shown);
@@ -455,6 +457,10 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
     QCOMPARE(edit->role(), QAccessible::EditableText);
     QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Zieldatei:"));
     QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));  // nothing visible changed
+}
+
+void WindowTest::cleanup() {
+    QTRY_VERIFY(NoWindowLeftOpen());
 }
 
 QTEST_MAIN(WindowTest)
