@@ -82,34 +82,35 @@ TEST(Win32FileLayerTest, MissingFolderIsCode3WithThePath) {
     EXPECT_EQ(error->Message(), u"Ungültiger Dateiname - " + target);
 }
 
+struct AttributeCase {
+    const char* name;
+    DWORD attribute;
+    bool wineAgrees;  // wine run as root opens read-only and system files for writing; Windows refuses them
+};
+
+class Win32TargetAttributeTest : public ::testing::TestWithParam<AttributeCase> {};
+
 // What CREATE_ALWAYS refuses for an existing file stays refused, and the file keeps its contents.
-TEST(Win32FileLayerTest, ReadOnlyHiddenAndSystemTargetsAreAccessDenied) {
-    if (UnderWine()) {
+TEST_P(Win32TargetAttributeTest, IsAccessDeniedAndKeepsItsContents) {
+    const AttributeCase& c = GetParam();
+    if (UnderWine() && !c.wineAgrees) {
         GTEST_SKIP() << "wine run as root lets such a target be opened for writing; Windows refuses it";
     }
     TempDir dir;
-    const auto a = dir.Write("teil", "neu");
-    for (const DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
-        const auto target = dir.Write("ziel", "alt");
-        ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), attribute));
-        const auto error = JoinFailure(target, {a});
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->Code(), 5);
-        ::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(dir.Read("ziel"), "alt");
-    }
-}
-
-TEST(Win32FileLayerTest, HiddenTargetIsRefusedLikeCreateAlways) {
-    TempDir dir;
     const auto target = dir.Write("ziel", "alt");
-    ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), c.attribute));
     const auto error = JoinFailure(target, {dir.Write("teil", "neu")});
     ::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), 5);
     EXPECT_EQ(dir.Read("ziel"), "alt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Attributes, Win32TargetAttributeTest,
+                         ::testing::Values(AttributeCase{"ReadOnly", FILE_ATTRIBUTE_READONLY, false},
+                                           AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, true},
+                                           AttributeCase{"System", FILE_ATTRIBUTE_SYSTEM, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The test script mounts a small file system and names it here; without one there is nothing to fill.
 TEST(Win32FileLayerTest, FullDiskIsCode112) {

@@ -35,6 +35,17 @@ e2e_start_xvfb() {
     export DISPLAY=":$number"
 }
 
+# What every end-to-end test starts with: a private X server with a window manager, a runtime folder of its own,
+# and the work folder as the current one.
+#   e2e_start_desktop [WIDTHxHEIGHTxDEPTH]
+e2e_start_desktop() {
+    e2e_start_xvfb "$@"
+    e2e_start_wm
+    export XDG_RUNTIME_DIR="$E2E_WORK/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    cd "$E2E_WORK"
+}
+
 # Polls a condition (a command) for up to $2 seconds.
 wait_for() {
     local condition="$1" seconds="${2:-20}"

@@ -9,10 +9,7 @@ x11_close="$2"
 artifacts="$3"
 mkdir -p "$artifacts"
 
-e2e_start_xvfb 1600x1200x24
-e2e_start_wm
-export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cd "$E2E_WORK"
+e2e_start_desktop 1600x1200x24
 
 # dpi, T of Tahoma there, and the client area 633 x 355 scaled by T / 16.
 while read -r dpi t size; do

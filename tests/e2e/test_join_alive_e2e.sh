@@ -14,10 +14,7 @@ mkdir -p "$artifacts"
 targets="$(mktemp -d /tmp/kettwerk-e2e-ziele-XXXXXX)"
 trap 'rm -rf "$targets"; e2e_cleanup' EXIT
 
-e2e_start_xvfb
-e2e_start_wm
-export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cd "$E2E_WORK"
+e2e_start_desktop
 head -c 2G /dev/zero >gross.001
 printf 'klein' >klein.003
 printf 'abgelegt' >"$targets/abgelegt.004"

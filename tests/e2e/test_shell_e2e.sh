@@ -7,9 +7,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 x11_close="$2"
 
-e2e_start_xvfb
-e2e_start_wm
-export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+e2e_start_desktop
 export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config-xdg"
 mkdir -p "$HOME/Dokumente" "$XDG_CONFIG_HOME"
 printf 'vorher' >"$HOME/Dokumente/teil.001"

@@ -15,10 +15,7 @@ head -c 1048577 /dev/urandom >"$E2E_WORK/film.avi.002"
 third="$E2E_WORK/anderer.teil"$'\xe9'".003"  # Latin-1, as old archives and file systems spell it
 printf 'Schluss' >"$third"
 
-e2e_start_xvfb
-e2e_start_wm
-export XDG_RUNTIME_DIR="$E2E_WORK/xdg" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cd "$E2E_WORK"
+e2e_start_desktop
 "$app" &
 E2E_APP_PID=$!
 "$drag_source" "$third" &
