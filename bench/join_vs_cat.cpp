@@ -2,7 +2,9 @@
 // Windows), pair by pair in one run, on the same warm sources and the same target path, and prints the ratio of
 // each pair: median, min and max over the rounds.
 //
-//   join_vs_cat [--rounds N] [--quick] [--xfs]          (N defaults to 12)
+//   join_vs_cat [--rounds N] [--quick] [--xfs] [--only DIR]          (N defaults to 12)
+//
+// --only keeps the rows whose sources lie in DIR (/tmp, /dev/shm).
 //
 // Rows: sources and target on the disk (/tmp) and in memory (/dev/shm), sources in memory with the target on the
 // disk, and with --xfs (root) block-aligned parts on an XFS image with reflinks that the benchmark makes and
@@ -125,7 +127,11 @@ struct Tool {
     bool toStdout;
 };
 
-void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int rounds) {
+void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int rounds,
+             const std::string& only) {
+    if (!only.empty() && c.sources != fs::path(only)) {
+        return;
+    }
     const fs::path src = c.sources / "kettwerk-bench-src";
     const fs::path out = c.target / "kettwerk-bench-out";
     fs::create_directories(src);
@@ -212,6 +218,7 @@ struct XfsMount {
 int main(int argc, char** argv) {
     int rounds = 12;
     bool quick = false, xfs = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -219,6 +226,8 @@ int main(int argc, char** argv) {
             quick = true;
         } else if (!std::strcmp(argv[i], "--xfs")) {
             xfs = true;
+        } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+            only = argv[++i];
         }
     }
     const std::string peakFile = (fs::temp_directory_path() / "kettwerk-bench-peak").string();
@@ -232,19 +241,20 @@ int main(int argc, char** argv) {
         "| sources → target | case | target | cat (s) | kettwerk (s) | kettwerk / cat | min | max | kettwerk / loop "
         "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const fs::path& dir : {disk, memory}) {
-        RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, rounds);
-        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds);
-        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds);
+        RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, rounds, only);
+        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds, only);
+        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds, only);
     }
-    RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, rounds);
-    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds);
+    RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, rounds, only);
+    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds, only);
     if (xfs) {
         XfsMount mount;
         if (!mount.mounted) {
             std::fprintf(stderr, "no XFS image: mkfs.xfs or the loop mount failed (root and xfsprogs needed)\n");
             return 1;
         }
-        RunCase({"4 x 128 MiB, block-aligned", 4, 128u << 20, mount.point, mount.point}, joinTool, peakFile, rounds);
+        RunCase({"4 x 128 MiB, block-aligned", 4, 128u << 20, mount.point, mount.point}, joinTool, peakFile, rounds,
+                only);
     }
     return 0;
 }

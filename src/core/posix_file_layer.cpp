@@ -178,6 +178,11 @@ void GiveBackReserve(int target) {
     }
 }
 
+// Into a new file, a source below this size gains less from a reservation than the call costs (measured: 1.09
+// against 1.01 times cat for 1,000 sources of 64 KiB). Into a file that held data, whose blocks the join has just
+// given back, every source gains (1.06 against 1.36).
+constexpr std::uint64_t kReserveFrom = std::uint64_t{1} << 20;
+
 // As much per call as the kernel takes; it returns sooner where it must.
 constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
 
@@ -227,7 +232,7 @@ public:
             return false;
         }
         const std::uint64_t size = from.SizeWhenOpened();
-        const bool reserved = size > 0 && to.ReservesAhead();
+        const bool reserved = size > 0 && (size >= kReserveFrom || to.SizeWhenOpened() > 0) && to.ReservesAhead();
         if (reserved) {
             Reserve(out, size);
         }
