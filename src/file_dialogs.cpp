@@ -91,26 +91,22 @@ FileDialogBase::FileDialogBase(QWidget* parent)
     if (nameEdit_) {
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
         // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.
-        // Checked once the change has settled, as a typed letter also changes the text.
-        connect(nameEdit_, &QLineEdit::textChanged, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (!userTyped_ && isVisible()) {
-                    nameEdit_->selectAll();
-                }
-            });
-        });
+        connect(nameEdit_, &QLineEdit::textChanged, this, &FileDialogBase::SelectNameLater);
     }
+}
+
+// Later, because a typed letter changes the text too, and only the change that follows tells it was typed.
+void FileDialogBase::SelectNameLater() {
+    QTimer::singleShot(0, this, [this] {
+        if (nameEdit_ && !userTyped_ && isVisible()) {
+            nameEdit_->selectAll();
+        }
+    });
 }
 
 int FileDialogBase::ExecWithNameSelected() {
     userTyped_ = false;
-    if (nameEdit_) {
-        QTimer::singleShot(0, nameEdit_, [this] {
-            if (!userTyped_) {
-                nameEdit_->selectAll();
-            }
-        });
-    }
+    SelectNameLater();
     return exec();
 }
 
@@ -123,7 +119,8 @@ void FileDialogBase::done(int result) {
     QFileDialog::done(result);
 }
 
-TOpenDialog::TOpenDialog(QWidget* parent) : FileDialogBase(parent) {
+TOpenDialog::TOpenDialog(QWidget* parent)
+    : FileDialogBase(parent), view_(findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFiles);
     // ExistingFiles greys out Open while a typed name does not exist; it is turned back on after each of the
@@ -136,8 +133,8 @@ TOpenDialog::TOpenDialog(QWidget* parent) : FileDialogBase(parent) {
     connect(this, &QFileDialog::directoryEntered, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
     // A selection made in the view replaces whatever names the field held. While the field has the focus, the
     // selection only follows what is typed there (the dialog marks the typed names it finds).
-    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (view_) {
+        connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
             if (!NameEdit() || !NameEdit()->hasFocus()) {
                 namesInField_ = false;
             }
@@ -149,7 +146,8 @@ void TOpenDialog::EnableAccept() {
     auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (buttons && NameEdit()) {
         if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) {
-            open->setEnabled(!NameEdit()->text().trimmed().isEmpty() || !SelectedInView().isEmpty());
+            open->setEnabled(!NameEdit()->text().trimmed().isEmpty() ||
+                             (view_ && view_->selectionModel()->hasSelection()));
         }
     }
 }
@@ -178,10 +176,10 @@ bool TOpenDialog::Execute() {
 
 QStringList TOpenDialog::SelectedInView() const {
     QStringList paths;
-    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+    if (view_) {
         // In the order the view shows them: the selection's own order follows how it was made and how the
         // folder's listing was sorted meanwhile.
-        QModelIndexList rows = view->selectionModel()->selectedRows();
+        QModelIndexList rows = view_->selectionModel()->selectedRows();
         std::sort(rows.begin(), rows.end(),
                   [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
         paths.reserve(rows.size());

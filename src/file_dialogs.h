@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <optional>
 
+class QAbstractItemView;
 class QLineEdit;
 
 // The window's two file dialogs. Both are Qt's own (non-native) dialogs, so that they behave the same on every
@@ -49,12 +50,13 @@ public:
 
 protected:
     QLineEdit* NameEdit() const { return nameEdit_; }
-    // Whether the user has typed into the name field since the dialog opened.
-    bool UserTyped() const { return userTyped_; }
     // Shows the dialog modally, with the name field's text selected so that typing replaces it.
     int ExecWithNameSelected();
 
 private:
+    // Selects the name field's text once the event loop has settled, unless the user has typed meanwhile.
+    void SelectNameLater();
+
     QLineEdit* nameEdit_;
     bool userTyped_ = false;
 };
@@ -81,6 +83,8 @@ public:
 private:
     void EnableAccept();
     QStringList SelectedInView() const;
+
+    QAbstractItemView* view_;  // the dialog's file list; its selection is the choice unless names were typed
     bool AcceptNames(const QStringList& names);
 
     QStringList files_;

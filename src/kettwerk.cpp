@@ -329,6 +329,10 @@ void TVerkettierenForm::Button4Click(QObject*) {
 
 void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
     const QStringList names = DroppedFiles(Message->mimeData());
+    if (names.isEmpty()) {
+        Message->ignore();
+        return;
+    }
     // The drag source must hear at once that the drop was taken, also while a join runs.
     Message->acceptProposedAction();
     if (joinRunning_) {
@@ -359,9 +363,10 @@ void TVerkettierenForm::ProposeTarget(const QString& source) {
     LabeledEdit1->setToolTip(LabeledEdit1->text());
 }
 
-// Only drags that name at least one local file or folder take part; anything else is refused at once.
+// Only drags that name at least one local file or folder take part; anything else is refused at once. The names
+// are read once a drag, when it enters, not at every move of the mouse.
 void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty()) {
+    if (dragTakesFiles_) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -369,6 +374,7 @@ void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
 }
 
 void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
+    dragTakesFiles_ = !DroppedFiles(event->mimeData()).isEmpty();
     AcceptLocalFiles(event);
 }
 
@@ -377,10 +383,6 @@ void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TVerkettierenForm::dropEvent(QDropEvent* event) {
-    if (DroppedFiles(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
     Guarded([this, event] { WMDropFiles(event); });
 }
 

@@ -87,6 +87,7 @@ private:
     std::chrono::steady_clock::time_point lastCatchUp_{};
     bool listBehind_ = false;
     bool joinRunning_ = false;
+    bool dragTakesFiles_ = false;         // the drag over the window names local files
     QList<QStringList> dropsDuringJoin_;  // each drop's names, taken when the join has ended
 };
 

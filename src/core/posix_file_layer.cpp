@@ -219,7 +219,7 @@ public:
 
     // copy_file_range first (it shares extents where the file system can), then sendfile, which also crosses file
     // systems and picks up where copy_file_range refused or stopped early. Whatever either leaves is the read
-    // loop's, which also confirms the end of the source.
+    // loop's, which also confirms the end of a source whose end the kernel did not report.
     bool CopyRestInKernel(File& source, File& target) override {
         if (fastest_ == CopyMethod::kReadWrite) {
             return false;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -19,6 +21,35 @@ inline std::unique_ptr<TVerkettierenForm> ShownForm() {
     form->show();
     form->activateWindow();
     return form;
+}
+
+// A drag's data naming local files, as the toolkit makes it from URLs.
+inline QMimeData* FileUrls(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    data->setUrls(urls);
+    return data;
+}
+
+// Delivers a whole drag (enter, move, drop) to widget as the toolkit would, with the toolkit's propagation to
+// parents that take drops. Returns whether the drop was accepted.
+inline bool DragAndDrop(QWidget* widget, QMimeData* data) {
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted()) {
+        delete data;
+        return false;
+    }
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    delete data;
+    return drop.isAccepted();
 }
 
 // What an error box showed before the test confirmed it.

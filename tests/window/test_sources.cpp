@@ -21,6 +21,8 @@
 #include "utf.h"
 
 using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::DragAndDrop;
+using kettwerk::testing::FileUrls;
 using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
@@ -34,34 +36,6 @@ QStringList Rows(const TVerkettierenForm& form) {
         rows << form.ListBox1->item(i)->text();
     }
     return rows;
-}
-
-QMimeData* FileUrls(const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& p : paths) {
-        urls << QUrl::fromLocalFile(p);
-    }
-    data->setUrls(urls);
-    return data;
-}
-
-// Delivers a whole drag (enter, move, drop) to widget as the toolkit would, with the toolkit's propagation to
-// parents that take drops. Returns whether the drop was accepted.
-bool DragAndDrop(QWidget* widget, QMimeData* data) {
-    const QPoint at = widget->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted()) {
-        delete data;
-        return false;
-    }
-    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &drop);
-    delete data;
-    return drop.isAccepted();
 }
 
 // Runs body as soon as a file dialog is open on top of the window.

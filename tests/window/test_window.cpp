@@ -27,6 +27,8 @@
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;
+using kettwerk::testing::DragAndDrop;
+using kettwerk::testing::FileUrls;
 using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
@@ -76,22 +78,6 @@ std::unique_ptr<ObservedForm> ShownObservedForm() {
     form->show();
     form->activateWindow();
     return form;
-}
-
-// A drop of local files as the window system delivers it during a drag: at once, not through the input queue.
-bool DropUrls(QWidget* widget, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& p : paths) {
-        urls << QUrl::fromLocalFile(p);
-    }
-    data.setUrls(urls);
-    const QPoint at = widget->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &drop);
-    return enter.isAccepted() && drop.isAccepted();
 }
 
 void AddRows(TVerkettierenForm& form, const QStringList& rows) {
@@ -421,7 +407,7 @@ void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
                                                         Qt::LeftButton, QEvent::MouseButtonRelease);
         QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, "k");
         QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_K, Qt::AltModifier, "k");
-        QVERIFY(DropUrls(form.get(), {dropped}));
+        QVERIFY(DragAndDrop(form.get(), FileUrls({dropped})));
         QTimer::singleShot(100, form.get(), [&] {
             seenWhileJoining = order;
             rowsWhileJoining = form->ListBox1->count();
