@@ -41,6 +41,8 @@ fill() {
     read -r x y < <(control_centre "$win" 280 76 337 24)
     xdotool mousemove --sync "$x" "$y" click 1 key ctrl+a
     xdotool type --delay 2 "$target"
+    # Away from the edit, whose blinking cursor would make two pictures of an unchanged window differ.
+    xdotool key Tab
 }
 
 start_app() {
