@@ -180,7 +180,7 @@ TEST_P(TargetIsSourceTest, IsRefusedAndTheTargetKeepsItsContents) {
 }
 
 // An empty target cannot lose anything by being emptied, so it is compared with each source as that is opened:
-// the join refuses there, before it reads back what it wrote.
+// the join refuses there, before it reads back what it wrote, and leaves the target empty, as it found it.
 TEST(TargetIsSourceTest, EmptyTargetIsRefusedWhenTheJoinReachesIt) {
     TempDir dir;
     const auto a = dir.Write("a", "erster");
@@ -193,7 +193,7 @@ TEST(TargetIsSourceTest, EmptyTargetIsRefusedWhenTheJoinReachesIt) {
     EXPECT_EQ(error->Code(), kTargetIsSourceCode);
     EXPECT_EQ(error->Path(), target);
     EXPECT_THAT(progress.calls, ElementsAre("mark 0", "show Bearbeitet: " + dir.Path("a"), "repaint", "mark 1"));
-    EXPECT_EQ(dir.Read("leer"), "erster");
+    EXPECT_EQ(dir.Read("leer"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TargetIsSourceTest,

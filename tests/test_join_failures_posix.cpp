@@ -50,6 +50,60 @@ TEST(TargetIsSourceTest, SymbolicLinkToTheTargetIsRefused) {
     EXPECT_EQ(dir.Read("film.avi"), "kostbar");
 }
 
+// The target is a link to an empty source further down the list: the refusal comes when the join reaches that
+// source, and the source is as empty as it was, not holding the sources before it.
+TEST(TargetIsSourceTest, TargetLinkedToAnEmptySourceIsRefusedAndStaysEmpty) {
+    TempDir dir;
+    const auto a = dir.Write("a", "erster");
+    const auto b = dir.Write("b", "zweiter");
+    const auto empty = dir.Write("leer.003", "");
+    fs::create_symlink("leer.003", dir.Root() / "ziel");
+
+    const auto error = JoinFailure(dir.U16("ziel"), {a, b, empty});
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), kTargetIsSourceCode);
+    EXPECT_EQ(dir.Read("leer.003"), "");
+}
+
+// Makes a link to the target when the join reaches the second source: a path that named nothing when the join
+// looked the sources up before emptying the target.
+class LinksTheTargetOnTheSecondMark : public RecordingProgress {
+public:
+    LinksTheTargetOnTheSecondMark(fs::path target, fs::path link)
+        : target_(std::move(target)), link_(std::move(link)) {}
+    void MarkSource(std::size_t index) override {
+        RecordingProgress::MarkSource(index);
+        if (index == 1) {
+            fs::create_symlink(target_, link_);
+        }
+    }
+
+private:
+    fs::path target_;
+    fs::path link_;
+};
+
+// Read as a source, the target would grow while it is read until the disk is full. The child's file size limit
+// and alarm turn such a regression into a quick failure.
+TEST(TargetIsSourceTest, SourceThatComesToNameATargetWithDataIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    dir.Write("ziel", "kostbar");
+    const auto a = dir.Write("a", "erster");
+    const int code = RunInChild([&] {
+        alarm(20);
+        const rlimit small{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_IGN);
+        LinksTheTargetOnTheSecondMark progress(dir.Root() / "ziel", dir.Root() / "spaeter.002");
+        const auto error = JoinFailure(dir.U16("ziel"), {a, dir.U16("spaeter.002")}, progress);
+        return ChildVerdict(error && error->Code() == kTargetIsSourceCode && dir.Read("ziel") == "erster",
+                            "expected the refusal with the first source in the target, got " + Outcome(error) +
+                                " and " + std::to_string(dir.Read("ziel").size()) + " bytes");
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(JoinFailureTest, FullDiskIsCode112) {
     TempDir dir;
     const auto a = dir.Write("a", "x");

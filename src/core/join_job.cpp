@@ -66,10 +66,11 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     const bool created = opened.created;
     const auto out = OpenOrThrow(std::move(opened), target);
     const auto targetId = out->Identity();
+    const bool emptyWhenOpened = out->EmptyWhenOpened();
     // A target that holds something is checked against every source before it is emptied. An empty one has
-    // nothing to lose: each source is compared with it once it is open, which costs no look-up of its path.
-    const bool checkEachSource = created || out->EmptyWhenOpened();
-    if (!checkEachSource) {
+    // nothing to lose: the comparison below, made as each source is opened, is enough, and costs no look-up of a
+    // path.
+    if (!created && !emptyWhenOpened) {
         RefuseTargetAmongSources(targetId, target, sources, files);
     }
     Check(out->Empty(), target);
@@ -78,12 +79,18 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
         const auto in = OpenOrThrow(files.OpenSource(path), path);
-        // Reading the target as a source would read back what this join wrote. A source that reaches a target
-        // this join created did not exist when the join started (a name without extension proposes itself): it
-        // is missing.
-        if (checkEachSource && targetId && in->Identity() == targetId) {
+        // Reading the target as a source would read back what this join writes, without end. Every source is
+        // compared on the descriptor that is read, whatever the target held: a path can come to name the target
+        // after it was looked up (a link made while an earlier source is copied).
+        if (targetId && in->Identity() == targetId) {
+            // A source that reaches a target this join created did not exist when the join started (a name
+            // without extension proposes itself): it is missing.
             if (created) {
                 throw JoinError(codes::kFileNotFound, path);
+            }
+            // A refusal says that the target keeps its contents: one that was empty is made empty again.
+            if (emptyWhenOpened) {
+                Check(out->Empty(), target);
             }
             throw TargetIsSourceError(target);
         }

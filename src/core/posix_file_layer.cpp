@@ -124,12 +124,19 @@ public:
     }
 
     IoCode Empty() override {
+        if (fd_ < 0 || !regularSize_) {
+            return kIoOk;  // streams, pipes and devices stay as they are
+        }
         // Only a file that holds something: ext4 takes a truncation as a rewrite in place and then writes the new
-        // data back at close, which would make a join into a new file wait for the disk.
-        if (fd_ < 0 || regularSize_.value_or(0) == 0) {
+        // data back at close, which would make a join into a new file wait for the disk. A file that was empty
+        // when opened holds something only once this join wrote to it.
+        if (struct stat st{}; *regularSize_ == 0 && ::fstat(fd_, &st) == 0 && st.st_size == 0) {
             return kIoOk;
         }
-        return ::ftruncate(fd_, 0) == 0 ? kIoOk : LastError();
+        if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+            return LastError();
+        }
+        return kIoOk;
     }
 
     std::optional<FileIdentity> Identity() const override { return identity_; }
