@@ -26,8 +26,10 @@ void HideFileTypeChoice(QFileDialog* dialog) {
     }
 }
 
+// Against the dialog's folder, and otherwise as typed: ".." after a symbolic link leads where the system says,
+// not where cutting the text would lead, so only the system may resolve it.
 QString Absolute(const QDir& folder, const QString& name) {
-    return QDir::cleanPath(folder.absoluteFilePath(QDir::fromNativeSeparators(name)));
+    return folder.absoluteFilePath(QDir::fromNativeSeparators(name));
 }
 
 QStringList MediaRootsOfThisUser() {
@@ -203,12 +205,8 @@ void TOpenDialog::accept() {
         }
         return;
     }
-    QStringList selected = SelectedInView();
-    // Several chosen at once take the files among them, as the name field shows them; folders are places to go.
-    if (selected.size() > 1) {
-        selected.removeIf([](const QString& path) { return QFileInfo(path).isDir(); });
-    }
-    AcceptNames(selected);
+    // The selection whole: a folder among several chosen is a source like any other (the join reports it).
+    AcceptNames(SelectedInView());
 }
 
 // Takes names as the choice and closes, or goes into the one folder named. Returns whether it went there.

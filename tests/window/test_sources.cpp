@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,7 @@ private slots:
     void dragsWithoutLocalFilesAreRefused();
     void samePathTwiceIsJoinedTwice();
     void typedNamesInTheRealOpenDialog();
+    void typedParentStepsAreLeftToTheSystem();
     void openDialogReopensOnItsLastFirstChoice();
     void realSaveDialogTakesTheNameAsItIs();
     void emptyTargetOpensTheSaveDialogEmpty();
@@ -256,6 +258,30 @@ void SourcesTest::typedNamesInTheRealOpenDialog() {
     QCOMPARE(form->ListBox1->currentRow(), 1);
 }
 
+// ".." after a symbolic link is the link target's parent for the system, not the folder that holds the link:
+// the name keeps it, so the list and the join mean the same file.
+void SourcesTest::typedParentStepsAreLeftToTheSystem() {
+    TempDir dir;
+    QDir(QString::fromStdString(dir.Path(""))).mkpath(QStringLiteral("echt/unter"));
+    dir.Write("echt/x.001", "gemeint");
+    dir.Write("x.001", "daneben");
+    QVERIFY(QFile::link(QString::fromStdString(dir.Path("echt/unter")), QString::fromStdString(dir.Path("link"))));
+    auto form = ShownForm();
+    form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+    const DialogOpens typesAName([](QFileDialog* dialog) {
+        QTest::keyClicks(NameEdit(dialog), QStringLiteral("\"link/../x.001\""));
+        QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
+        QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+    });
+    form->Button1->click();
+    QVERIFY(typesAName.Fired());
+    const QString typed = QDir::cleanPath(QString::fromStdString(dir.Path(""))) + QStringLiteral("/link/../x.001");
+    QCOMPARE(Rows(*form), QStringList({typed}));
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    form->Button3->click();
+    QCOMPARE(dir.Read("ziel"), std::string("gemeint"));
+}
+
 void SourcesTest::openDialogReopensOnItsLastFirstChoice() {
     TempDir dir;
     const QString a = QString::fromStdU16String(dir.Write("a.001", "A"));
@@ -338,9 +364,15 @@ void SourcesTest::selectionInTheViewIsTakenWhole() {
         QString only;  // one file clicked, or all selected with Ctrl+A
         QStringList rows;
     };
+    TempDir mixed;  // a folder chosen together with files is a source like them
+    mixed.Write("a.001", "");
+    mixed.Write("b.002", "");
+    QDir(QString::fromStdString(mixed.Path(""))).mkdir(QStringLiteral("ordner"));
     const QString oddDir = QDir::cleanPath(QString::fromStdString(odd.Path("")));
+    const QString mixedDir = QDir::cleanPath(QString::fromStdString(mixed.Path("")));
     const QList<Case> cases = {
         {&many, 10'000, {}, expected},
+        {&mixed, 3, {}, {mixedDir + "/a.001", mixedDir + "/b.002", mixedDir + "/ordner"}},
         {&odd, 3, {}, {oddDir + "/ab\"cd.001", oddDir + "/ vorn.002", oddDir + "/hinten.003 "}},
         {&odd, 3, " vorn.002", {oddDir + "/ vorn.002"}},
         {&odd, 3, "hinten.003 ", {oddDir + "/hinten.003 "}},
