@@ -1,18 +1,16 @@
 #include "background_join.h"
 
-#include <QEventLoop>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
-#include <atomic>
-#include <exception>
-#include <memory>
+#include <QThread>
+#include <cstdlib>
 #include <mutex>
-#include <thread>
+#include <new>
 #include <vector>
 
 #include "join_job.h"
-
-namespace {
 
 // Collects the join's progress calls on the join's thread and hands them on, in order, on the window's thread.
 // The join never waits for the window: it only appends to the list, and wakes the window when the list was empty.
@@ -46,14 +44,6 @@ public:
         }
     }
 
-    // On the join's thread when the join has ended: the window's loop may stop waiting.
-    void Finish(QEventLoop* loop) {
-        finished_.store(true);
-        QMetaObject::invokeMethod(
-            loop, [loop] { loop->quit(); }, Qt::QueuedConnection);
-    }
-    bool Finished() const { return finished_.load(); }
-
 private:
     enum class Kind { kMark, kShow, kRepaint };
     struct Call {
@@ -62,6 +52,7 @@ private:
         std::u16string text;
     };
 
+    // On the join's thread. Whatever this throws (memory that runs out) ends the join like any of its failures.
     void Push(Call call) {
         bool wake;
         {
@@ -81,31 +72,78 @@ private:
     kettwerk::JoinProgress& target_;
     std::mutex mutex_;
     std::vector<Call> calls_;
-    std::atomic<bool> finished_{false};
 };
+
+namespace {
+
+// A join copies with a buffer from free memory and calls a few functions deep: a small stack is plenty, and asking
+// for the usual 8 MiB could fail where the join itself would still have memory enough.
+constexpr unsigned kJoinStackBytes = 256 * 1024;
+
+// The join whose thread is running, for the end of the process: a window system that goes away ends the process
+// from the window's thread (Qt's X11 plugin calls exit), and the target would be left short while static
+// destructors ran beside the thread. The process ends once the join has.
+std::atomic<QThread*> runningJoin{nullptr};
+
+void LetTheRunningJoinEnd() {
+    if (QThread* thread = runningJoin.load()) {
+        thread->wait();
+    }
+}
 
 }  // namespace
 
+BackgroundJoin::BackgroundJoin(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
+                               QObject* context)
+    : target_(std::move(target)),
+      sources_(std::move(sources)),
+      relay_(std::make_shared<ProgressRelay>(context, progress)),
+      dispatcher_(QAbstractEventDispatcher::instance()),
+      thread_(QThread::create([this] { Run(); })) {
+    static const bool registered = std::atexit(LetTheRunningJoinEnd) == 0;
+    (void)registered;
+    thread_->setStackSize(kJoinStackBytes);
+    thread_->start();
+    // A thread that could not be made is neither running nor finished.
+    if (!thread_->isRunning() && !thread_->isFinished()) {
+        throw std::bad_alloc();
+    }
+    runningJoin.store(thread_.get());
+}
+
+BackgroundJoin::~BackgroundJoin() {
+    thread_->wait();
+    runningJoin.store(nullptr);
+}
+
+void BackgroundJoin::Run() {
+    try {
+        kettwerk::JoinJob(target_, sources_, *relay_);
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    // Nothing here may fail: the wake-up neither allocates nor throws.
+    ended_.store(true, std::memory_order_release);
+    if (dispatcher_) {
+        dispatcher_->wakeUp();
+    }
+}
+
+void BackgroundJoin::Wait() {
+    // Not a QEventLoop: once the application was told to quit (the session manager's "die" at logout), every
+    // loop's exec returns at once, and waiting in one would spin and paint nothing until the join ends.
+    while (!Ended()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    thread_->wait();
+    relay_->Deliver();  // whatever the last wake-up has not handed on yet
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+}
+
 void RunJoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
                          QObject* context) {
-    auto relay = std::make_shared<ProgressRelay>(context, progress);
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::thread join([&, relay] {
-        try {
-            kettwerk::JoinJob(target, sources, *relay);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        relay->Finish(&loop);
-    });
-    // The loop ends with the join's last delivery; another loop's exit must not cut the wait short.
-    while (!relay->Finished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    join.join();
-    relay->Deliver();  // whatever the last wake-up has not handed on yet
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    BackgroundJoin join(std::move(target), std::move(sources), progress, context);
+    join.Wait();
 }

@@ -1,18 +1,55 @@
 #pragma once
 
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "join_progress.h"
 #include "source_list.h"
 
+class QAbstractEventDispatcher;
 class QObject;
+class QThread;
 
-// Runs a join on a thread of its own while the calling (window) thread keeps its event loop turning, so that the
-// window answers the window system, repaints and takes drops, but handles no user input: keys, clicks, the
-// wheel and close requests stay queued until the join has ended and are then handled in the order they came.
+class ProgressRelay;
+
+// A join on a thread of its own while the calling (window) thread keeps its events turning, so that the window
+// answers the window system, repaints and takes drops. Which of the user's input may act meanwhile is the
+// window's business (it holds it); the wait itself handles every event as it comes.
 //
-// Every progress call of the join reaches `progress` on the calling thread, in the join's order. `context` is
-// the object the calls are delivered through (the window). Returns when the join has ended and every call has
-// been delivered; rethrows, on the calling thread, whatever the join threw.
+// Every progress call of the join reaches `progress` on the calling thread, in the join's order, through
+// `context` (the window).
+class BackgroundJoin {
+public:
+    // Starts the join. Throws std::bad_alloc when no thread can be started, as the join itself reports memory
+    // that runs out.
+    BackgroundJoin(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
+                   QObject* context);
+    // Waits for the join's thread, however the wait was left: the thread never outlives what it works on.
+    ~BackgroundJoin();
+    BackgroundJoin(const BackgroundJoin&) = delete;
+    BackgroundJoin& operator=(const BackgroundJoin&) = delete;
+
+    // Returns when the join has ended and every progress call has been delivered; rethrows, on the calling
+    // thread, whatever the join threw. Nothing that ends event loops (a quit) cuts the wait short or makes it
+    // busy: it sleeps until an event or the join's end comes.
+    void Wait();
+    // The join's thread has done its work; its last progress calls may still be on their way.
+    bool Ended() const { return ended_.load(std::memory_order_acquire); }
+
+private:
+    void Run();
+
+    std::u16string target_;
+    kettwerk::SourceList sources_;
+    std::shared_ptr<ProgressRelay> relay_;
+    QAbstractEventDispatcher* dispatcher_;
+    std::unique_ptr<QThread> thread_;
+    std::exception_ptr failure_;
+    std::atomic<bool> ended_{false};
+};
+
+// Runs a whole join as BackgroundJoin does: starts it, waits for it, rethrows its failure.
 void RunJoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
                          QObject* context);

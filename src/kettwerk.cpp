@@ -18,15 +18,18 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "ask_to_end.h"
 #include "background_join.h"
 #include "dropped_files.h"
 #include "file_dialogs.h"
 #include "form_layout.h"
+#include "held_input.h"
 #include "join_job.h"
 
 const char16_t* const InstructionsText =
@@ -140,7 +143,8 @@ QChar AcceleratorOf(const QPushButton* button) {
 }  // namespace
 
 TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
-    : QWidget(parent), guard_(std::move(guard)), paintTimer_(new QTimer(this)) {
+    : QWidget(parent), guard_(std::move(guard)), paintTimer_(new QTimer(this)), held_(new HeldInput(this)) {
+    held_->OnRepeatedCloseRequest([this] { AskToEndNow(); });
     paintTimer_->setSingleShot(true);
     connect(paintTimer_, &QTimer::timeout, this, &TVerkettierenForm::CatchUpList);
     CreateComponents();
@@ -259,7 +263,15 @@ void TVerkettierenForm::SetUpKeyboard() {
 }
 
 void TVerkettierenForm::Guarded(const std::function<void()>& handler) {
+    // A click that reaches a button while a join runs came from no input the queue holds: assistive technology
+    // presses buttons directly. It waits with the rest.
+    if (held_->Holding()) {
+        held_->Hold([this, handler] { Guarded(handler); });
+        return;
+    }
     guard_(handler, this);
+    // The handler may have been a join: what waited for it runs now, after any error box it showed.
+    held_->RunHeld();
 }
 
 void TVerkettierenForm::FormCreate(QObject*) {
@@ -277,32 +289,38 @@ void TVerkettierenForm::FormCreate(QObject*) {
 }
 
 void TVerkettierenForm::Starten1Click(QObject*) {
-    if (joinRunning_) {
-        return;  // user input waits for the running join; nothing else may start a second one
-    }
     kettwerk::SourceList sources;
     sources.reserve(static_cast<std::size_t>(ListBox1->count()));
     for (int row = 0; row < ListBox1->count(); ++row) {
         sources.push_back(ListBox1->item(row)->text().toStdU16String());
     }
     std::exception_ptr failure;
-    joinRunning_ = true;
-    try {
-        RunJoinInBackground(LabeledEdit1->text().toStdU16String(), std::move(sources), *this, this);
-    } catch (...) {
-        failure = std::current_exception();
+    {
+        const HeldInput::Busy busy(*held_);
+        try {
+            BackgroundJoin join(LabeledEdit1->text().toStdU16String(), std::move(sources), *this, this);
+            runningJoin_ = &join;
+            struct Forget {
+                BackgroundJoin*& join;
+                ~Forget() { join = nullptr; }
+            } forget{runningJoin_};
+            join.Wait();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    joinRunning_ = false;
     // However the join ended, the list shows its last mark now.
     paintTimer_->stop();
     CatchUpList();
-    // Files dropped meanwhile join the list now, before the input that waited for the join.
-    const QList<QStringList> drops = std::exchange(dropsDuringJoin_, {});
-    for (const QStringList& names : drops) {
-        AddDroppedNames(names);
-    }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+}
+
+// A second close request during a join: a join that waits for ever could not be ended otherwise.
+void TVerkettierenForm::AskToEndNow() {
+    if (AskToEndDuringJoin(this, [this] { return !runningJoin_ || runningJoin_->Ended(); })) {
+        std::_Exit(0);  // at once: the join's thread is still writing, nothing may run down beside it
     }
 }
 
@@ -333,12 +351,7 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
         Message->ignore();
         return;
     }
-    // The drag source must hear at once that the drop was taken, also while a join runs.
     Message->acceptProposedAction();
-    if (joinRunning_) {
-        dropsDuringJoin_ << names;
-        return;
-    }
     AddDroppedNames(names);
 }
 
@@ -383,6 +396,17 @@ void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TVerkettierenForm::dropEvent(QDropEvent* event) {
+    if (held_->Holding()) {
+        // The drag source must hear at once that the drop was taken; its names wait with the rest of the input.
+        const QStringList names = DroppedFiles(event->mimeData());
+        if (names.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        held_->Hold([this, names] { Guarded([this, names] { AddDroppedNames(names); }); });
+        return;
+    }
     Guarded([this, event] { WMDropFiles(event); });
 }
 

@@ -6,6 +6,8 @@
 
 #include "join_progress.h"
 
+class BackgroundJoin;
+class HeldInput;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
@@ -21,8 +23,8 @@ using HandlerGuard = std::function<void(const std::function<void()>& handler, QW
 
 // The one window: the source list on the left, the target name, four buttons and the instructions. It is also
 // the join's progress display: the running source's row is marked and the caption says what was done last.
-// The join runs beside the window's thread, which meanwhile repaints and answers the window system but keeps
-// the user's input waiting until the join has ended.
+// The join runs beside the window's thread, which meanwhile repaints and answers the window system but holds
+// the user's input until the join has ended, to hand it on then in the order it came.
 class TVerkettierenForm : public QWidget, public kettwerk::JoinProgress {
     Q_OBJECT
 
@@ -78,6 +80,7 @@ private:
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
+    void AskToEndNow();
 
     HandlerGuard guard_;
     int textHeight_ = 0;
@@ -86,9 +89,9 @@ private:
     QTimer* paintTimer_;
     std::chrono::steady_clock::time_point lastCatchUp_{};
     bool listBehind_ = false;
-    bool joinRunning_ = false;
-    bool dragTakesFiles_ = false;         // the drag over the window names local files
-    QList<QStringList> dropsDuringJoin_;  // each drop's names, taken when the join has ended
+    bool dragTakesFiles_ = false;  // the drag over the window names local files
+    HeldInput* held_;              // the input that waits for the join
+    BackgroundJoin* runningJoin_ = nullptr;
 };
 
 // The instructions, with the line ends of the design: CR LF after the first line, a lone CR after the others.

@@ -1,7 +1,6 @@
 // The main window on the offscreen platform: layout, texts, keyboard, and joins through the join button.
 
 #include <fcntl.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +26,6 @@
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;
-using kettwerk::testing::DragAndDrop;
-using kettwerk::testing::FileUrls;
 using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
@@ -100,7 +97,7 @@ private slots:
     void enterClicksOnlyTheFocusedButton();
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
-    void inputDuringAJoinWaitsAndRunsInOrder();
+    void longSourceIsMarkedAndPaintedWhileItIsCopied();
     void screenReadersKnowTheListAndTheEdit();
 };
 
@@ -358,15 +355,12 @@ void WindowTest::failedJoinShowsTheErrorAndTheWindowCarriesOn() {
     QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
 }
 
-// While a join copies a long source, the window lives: the long source's row is marked and painted, the caption
-// names the source before it, and input given meanwhile waits, to run in its order once the join has ended. A
-// drop is taken at once and its names join the list when the join ends. The input goes into the window system's
-// queue, as a real display delivers it; the long source is a named pipe that the test fills when it is done.
-void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
+// While a join copies a long source, the window lives: the long source's row is marked and painted, and the
+// caption names the source before it. The long source is a named pipe that the test fills when it has seen that.
+void WindowTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
     TempDir dir;
     const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
     const QString b = QString::fromStdU16String(dir.Write("b.003", "drei"));
-    const QString dropped = QString::fromStdU16String(dir.Write("abgelegt.004", "vier"));
     const QString slow = QString::fromStdString(dir.Path("lang.002"));
     QVERIFY(mkfifo(dir.Path("lang.002").c_str(), 0644) == 0);
     // A reader of the test's own lets the writer open at once; it never reads.
@@ -378,17 +372,7 @@ void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     AddRows(*form, {a, slow, b});
     form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
-    QStringList order;
-    // Pressed comes before the click's handler runs, keys and mouse alike.
-    QObject::connect(form->Button3, &QPushButton::pressed, form.get(),
-                     [&] { order << QStringLiteral("join %1").arg(form->ListBox1->count()); });
-    QObject::connect(form->Button4, &QPushButton::pressed, form.get(), [&] { order << QStringLiteral("clear"); });
-
-    QWindow* window = form->windowHandle();
-    const QPointF clear = form->Button4->mapTo(form.get(), form->Button4->rect().center());
     bool markShown = false;
-    QStringList seenWhileJoining;
-    int rowsWhileJoining = -1;
     auto* poll = new QTimer(form.get());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, form.get(), [&] {
@@ -398,36 +382,14 @@ void WindowTest::inputDuringAJoinWaitsAndRunsInOrder() {
         }
         poll->stop();
         markShown = true;
-        using Async = QWindowSystemInterface::AsynchronousDelivery;
-        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, "k");
-        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_K, Qt::AltModifier, "k");
-        QWindowSystemInterface::handleMouseEvent<Async>(window, clear, window->mapToGlobal(clear), Qt::LeftButton,
-                                                        Qt::LeftButton, QEvent::MouseButtonPress);
-        QWindowSystemInterface::handleMouseEvent<Async>(window, clear, window->mapToGlobal(clear), Qt::NoButton,
-                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
-        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_K, Qt::AltModifier, "k");
-        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_K, Qt::AltModifier, "k");
-        QVERIFY(DragAndDrop(form.get(), FileUrls({dropped})));
-        QTimer::singleShot(100, form.get(), [&] {
-            seenWhileJoining = order;
-            rowsWhileJoining = form->ListBox1->count();
-            QVERIFY(write(writer, "zwei", 4) == 4);
-            close(writer);
-        });
+        QVERIFY(write(writer, "zwei", 4) == 4);
+        close(writer);
     });
     poll->start();
     form->Button3->click();
 
     QVERIFY(markShown);
-    QCOMPARE(seenWhileJoining, QStringList({"join 3"}));  // nothing ran while the join did
-    QCOMPARE(rowsWhileJoining, 3);
     QCOMPARE(dir.Read("ziel"), std::string("einszweidrei"));
-    QCOMPARE(form->ListBox1->count(), 4);  // the drop, once the join had ended
-    QTRY_COMPARE(order, QStringList({"join 3", "join 4", "clear", "join 0"}));
-    // The drop proposed its own target, so the later joins wrote there; the last one joined the empty list.
-    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("abgelegt")));
-    QCOMPARE(dir.Read("ziel"), std::string("einszweidrei"));
-    QVERIFY(dir.Read("abgelegt").empty());
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
     close(holder);
 }

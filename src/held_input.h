@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+// The user's input to one window while that window is busy with a join. Every key, shortcut, mouse button,
+// touch, input-method text, close request and drop meant for the window waits here, with the object it was meant
+// for, in the order it came; once the window is free again each is handed on exactly as if it had just arrived,
+// one after the other, each only once the one before has been handled completely (a dialog it opened answered, a
+// join it started ended). What changes nothing (hover, the wheel, moving the window) acts at once.
+//
+// The window system's own queue cannot take a drop, and what it holds is matched against shortcuts and the
+// active window only when it is handled: a queue of the program's own keeps everything in one order and with
+// the window it was meant for, whichever window is active when it runs.
+class HeldInput : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HeldInput(QWidget* window);
+
+    // While one lives the window is busy, and its input is held.
+    class Busy {
+    public:
+        explicit Busy(HeldInput& held);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        HeldInput& held_;
+    };
+
+    bool Holding() const { return busy_ > 0; }
+    // Holds an action of the program's own in the same order: a drop's names, a click that no held input
+    // explains (assistive technology presses buttons directly).
+    void Hold(std::function<void()> replay);
+    // Hands on everything held, in order. Does nothing while the window is busy, or while an item handed on
+    // further up the stack is still being handled (what comes meanwhile waits behind what waited already).
+    void RunHeld();
+
+    // The one input that does not wait: a second request to close during the same busy time calls ask.
+    void OnRepeatedCloseRequest(std::function<void()> ask) { askOnRepeatedClose_ = std::move(ask); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool InWindow(QObject* object) const;
+    void HoldEvent(QObject* receiver, const QEvent* event);
+
+    QWidget* window_;
+    int busy_ = 0;
+    bool running_ = false;
+    int closeRequests_ = 0;  // in the current busy time
+    std::deque<std::function<void()>> queue_;
+    std::function<void()> askOnRepeatedClose_;
+};

@@ -1,0 +1,84 @@
+// The join's own thread, in a process of its own: the system keeps the stacks of ended threads for new ones, so
+// only a fresh process shows what starting the first one costs.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <fstream>
+
+#include "background_join.h"
+#include "recording_progress.h"
+#include "temp_dir.h"
+#include "verkettieren.h"
+
+using kettwerk::testing::TempDir;
+
+namespace {
+
+std::size_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Lowers the soft limit of the address space to what is in use plus room; the old limit comes back with it.
+class AddressSpaceRoom {
+public:
+    explicit AddressSpaceRoom(std::size_t room) {
+        getrlimit(RLIMIT_AS, &old_);
+        rlimit tight = old_;
+        tight.rlim_cur = AddressSpaceInUse() + room;
+        setrlimit(RLIMIT_AS, &tight);
+    }
+    ~AddressSpaceRoom() { setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceRoom(const AddressSpaceRoom&) = delete;
+    AddressSpaceRoom& operator=(const AddressSpaceRoom&) = delete;
+
+private:
+    rlimit old_{};
+};
+
+}  // namespace
+
+class JoinThreadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void needsLittleMemoryAndReportsMissingMemoryInGerman();
+};
+
+// With almost no address space left the thread cannot start, and that is reported as missing memory in German,
+// not as the system's English text. With a few MiB left (less than the usual 8 MiB of a thread's stack) a join
+// runs: its thread asks for a small stack.
+void JoinThreadTest::needsLittleMemoryAndReportsMissingMemoryInGerman() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves its shadow memory up front, so an address space limit cannot be set");
+#endif
+    TempDir dir;
+    const auto a = dir.Write("a.001", "eins");
+    QObject context;
+    kettwerk::testing::RecordingProgress progress;
+
+    std::exception_ptr failure;
+    {
+        const AddressSpaceRoom room(64 << 10);
+        try {
+            RunJoinInBackground(dir.U16("leer"), {a}, progress, &context);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    QVERIFY(failure);
+    QCOMPARE(QString::fromStdU16String(MessageOf(failure)), QStringLiteral("Zu wenig Arbeitsspeicher"));
+
+    {
+        const AddressSpaceRoom room(4 << 20);
+        RunJoinInBackground(dir.U16("ziel"), {a}, progress, &context);
+    }
+    QCOMPARE(dir.Read("ziel"), std::string("eins"));
+}
+
+QTEST_GUILESS_MAIN(JoinThreadTest)
+#include "test_join_thread.moc"
