@@ -108,3 +108,57 @@ slow_source() {
     E2E_BACKGROUND+=($!)
 }
 slow_source_end() { touch "$1.ende"; }
+
+# The places of the controls in the window's layout (pixels at 120 dpi).
+list_centre() { control_centre "$1" 0 100 261 100; }
+clear_button() { control_centre "$1" 436 16 121 25; }
+target_edit() { control_centre "$1" 280 76 337 24; }
+
+# Clicks at a point of the screen. The pointer first goes next to it: a synchronous move to where the pointer
+# already is would wait for a motion that never comes.
+#   click_at X Y [XDOTOOL-COMMAND...]
+click_at() {
+    local x="$1" y="$2"
+    shift 2
+    xdotool mousemove $((x + 1)) $((y + 1)) mousemove --sync "$x" "$y" click 1 "$@"
+}
+
+# Starts the program and waits for its window, which it moves to the top left corner; sets `win`.
+#   start_app PROGRAM
+start_app() {
+    "$1" &
+    E2E_APP_PID=$!
+    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
+    win="$(window_named "Dateien verkettieren")"
+    xdotool windowmove --sync "$win" 0 0
+}
+
+# Ends the program started by start_app.
+stop_app() {
+    kill "$E2E_APP_PID" 2>/dev/null || true
+    wait "$E2E_APP_PID" 2>/dev/null || true
+    E2E_APP_PID=""
+}
+
+# Fills the list through the open dialog and names the target in the edit, as a user does.
+#   fill WINDOW TARGET SOURCE...
+fill() {
+    local win="$1" target="$2"
+    shift 2
+    local names=""
+    for name in "$@"; do names+="\"$name\" "; done
+    xdotool windowactivate --sync "$win"
+    xdotool key alt+d
+    wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
+    xdotool windowactivate --sync "$(window_named "Öffnen")"
+    sleep 0.3
+    xdotool type --delay 2 "$names"
+    xdotool key Return
+    wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+    local x y
+    read -r x y < <(target_edit "$win")
+    click_at "$x" "$y" key ctrl+a
+    xdotool type --delay 2 "$target"
+    # Away from the edit, whose blinking cursor would make two pictures of an unchanged window differ.
+    xdotool key Tab
+}

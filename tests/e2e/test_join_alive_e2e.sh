@@ -19,42 +19,8 @@ head -c 2G /dev/zero >gross.001
 printf 'klein' >klein.003
 printf 'abgelegt' >"$targets/abgelegt.004"
 
-# The design's places of the controls (pixels at 120 dpi).
-list_centre() { control_centre "$1" 0 100 261 100; }
-clear_button() { control_centre "$1" 436 16 121 25; }
-
-# Fills the list through the open dialog and names the target in the edit, as a user does.
-fill() {
-    local win="$1" target="$2"
-    shift 2
-    local names=""
-    for name in "$@"; do names+="\"$name\" "; done
-    xdotool windowactivate --sync "$win"
-    xdotool key alt+d
-    wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
-    xdotool windowactivate --sync "$(window_named "Öffnen")"
-    sleep 0.3
-    xdotool type --delay 2 "$names"
-    xdotool key Return
-    wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
-    local x y
-    read -r x y < <(control_centre "$win" 280 76 337 24)
-    xdotool mousemove --sync "$x" "$y" click 1 key ctrl+a
-    xdotool type --delay 2 "$target"
-    # Away from the edit, whose blinking cursor would make two pictures of an unchanged window differ.
-    xdotool key Tab
-}
-
-start_app() {
-    "$app" &
-    E2E_APP_PID=$!
-    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
-    win="$(window_named "Dateien verkettieren")"
-    xdotool windowmove --sync "$win" 0 0
-}
-
 # --- A: a join of 2 GiB and a slow source. Pings, a repaint, a drop, and input that waits.
-start_app
+start_app "$app"
 "$drag_source" "$targets/abgelegt.004" >"$E2E_WORK/ziehen.log" &
 E2E_BACKGROUND+=($!)
 wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
@@ -101,13 +67,11 @@ wait_for '[[ -e "$targets/abgelegt" && ! -s "$targets/abgelegt" && "$(title_of "
 expected=$((2 * 1024 * 1024 * 1024 + 1024 * 1024 + 5))
 [[ "$(stat -c %s "$targets/ziel")" == "$expected" ]] || fail "the first target has $(stat -c %s "$targets/ziel") bytes"
 import -window "$win" "$artifacts/nach-der-warteschlange.png" || true
-kill "$E2E_APP_PID"
-wait "$E2E_APP_PID" 2>/dev/null || true
-E2E_APP_PID=""
+stop_app
 rm -f "$targets"/ziel "$targets"/abgelegt
 
 # --- B: an accelerator clicks at once, before a click given right after it.
-start_app
+start_app "$app"
 fill "$win" "$targets/sofort" "$E2E_WORK/klein.003"
 read -r x y < <(clear_button "$win")
 xdotool key alt+k mousemove --sync "$x" "$y" click 1

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <fstream>
+#include <stdexcept>
 
 #include "background_join.h"
 #include "recording_progress.h"
@@ -47,6 +48,7 @@ class JoinThreadTest : public QObject {
 
 private slots:
     void needsLittleMemoryAndReportsMissingMemoryInGerman();
+    void failureThatLeavesTheWaitLetsTheJoinFinishFirst();
 };
 
 // With almost no address space left the thread cannot start, and that is reported as missing memory in German,
@@ -78,6 +80,34 @@ void JoinThreadTest::needsLittleMemoryAndReportsMissingMemoryInGerman() {
         RunJoinInBackground(dir.U16("ziel"), {a}, progress, &context);
     }
     QCOMPARE(dir.Read("ziel"), std::string("eins"));
+}
+
+namespace {
+
+// A receiver that fails on the window's thread as the first progress call reaches it.
+class FailingProgress : public kettwerk::testing::RecordingProgress {
+public:
+    void MarkSource(std::size_t) override { throw std::runtime_error("Anzeige gescheitert"); }
+};
+
+}  // namespace
+
+// Whatever leaves the wait (here a progress receiver that throws through the event loop), the join's thread is
+// not left running behind it, which would end the process: the join finishes, then the failure goes on.
+void JoinThreadTest::failureThatLeavesTheWaitLetsTheJoinFinishFirst() {
+    TempDir dir;
+    const auto a = dir.Write("a.001", "eins");
+    const auto b = dir.Write("b.002", "zwei");
+    QObject context;
+    FailingProgress progress;
+    QString failure;
+    try {
+        RunJoinInBackground(dir.U16("ziel"), {a, b}, progress, &context);
+    } catch (const std::runtime_error& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(failure, QStringLiteral("Anzeige gescheitert"));
+    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
 }
 
 QTEST_GUILESS_MAIN(JoinThreadTest)
