@@ -98,8 +98,11 @@ BackgroundJoin::BackgroundJoin(std::u16string target, kettwerk::SourceList sourc
     : target_(std::move(target)),
       sources_(std::move(sources)),
       relay_(std::make_shared<ProgressRelay>(context, progress)),
+      files_(kettwerk::SystemFileLayer()),
       dispatcher_(QAbstractEventDispatcher::instance()),
       thread_(QThread::create([this] { Run(); })) {
+    // After the file layer exists: the end of the process undoes in reverse order, so the wait for the join
+    // comes before the layer the join works with is destroyed.
     static const bool registered = std::atexit(LetTheRunningJoinEnd) == 0;
     (void)registered;
     thread_->setStackSize(kJoinStackBytes);
@@ -118,7 +121,7 @@ BackgroundJoin::~BackgroundJoin() {
 
 void BackgroundJoin::Run() {
     try {
-        kettwerk::JoinJob(target_, sources_, *relay_);
+        kettwerk::JoinJob(target_, sources_, *relay_, files_);
     } catch (...) {
         failure_ = std::current_exception();
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "file_layer.h"
 #include "join_progress.h"
 #include "source_list.h"
 
@@ -44,6 +45,7 @@ private:
     std::u16string target_;
     kettwerk::SourceList sources_;
     std::shared_ptr<ProgressRelay> relay_;
+    kettwerk::FileLayer& files_;
     QAbstractEventDispatcher* dispatcher_;
     std::unique_ptr<QThread> thread_;
     std::exception_ptr failure_;
