@@ -1,7 +1,7 @@
 #pragma once
 
-// The main window's layout as designed (pixels at 120 dpi, where the window font's text height is 16) and the
-// rules by which it follows another screen density. Pure arithmetic, so that the rules can be checked without a
+// The main window's layout in pixels at 120 dpi, where the window font's text height is 16, and the rules by
+// which it follows another screen density. Pure arithmetic, so that the rules can be checked without a
 // screen.
 
 namespace kettwerk {
@@ -43,7 +43,7 @@ int FontPixelsForDpi(int dpi);
 FormLayout DesignLayout();
 
 // Scales every position and size by textHeight / 16. Right and bottom edges are scaled, not widths and heights,
-// so that controls that meet in the design still meet. At 16 the design comes back unchanged.
+// so that controls that meet at 120 dpi still meet. At 16 the layout comes back unchanged.
 FormLayout AdaptLayout(int textHeight);
 
 }  // namespace kettwerk

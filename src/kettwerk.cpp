@@ -48,7 +48,7 @@ QRect ToQRect(const kettwerk::Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
 }
 
-// Plain text rows exactly one text line high, as in the design, drawn directly: the style's item machinery lays
+// Plain text rows exactly one text line high, drawn directly: the style's item machinery lays
 // every row out again for each paint, which a join that repaints the list often can feel.
 class OneLineRows : public QStyledItemDelegate {
 public:
@@ -79,7 +79,7 @@ private:
     int rowHeight_;
 };
 
-// Tahoma, the design's font, where the system has none of its own: the free Tahoma of Wine's fonts has its
+// Tahoma, the window's font, where the system has none of its own: the free Tahoma of Wine's fonts has its
 // metrics, and fontconfig does not look into that folder.
 void EnsureDesignFont() {
 #if defined(KETTWERK_TAHOMA_FILE)
@@ -93,8 +93,9 @@ void EnsureDesignFont() {
 #endif
 }
 
-// The text height of the design: the font's cell height, (usWinAscent + usWinDescent) of its OS/2 table scaled
-// from unitsPerEm to the pixel size, as the system the layout comes from measures it. The toolkit's line height
+// The text height T that the layout scales by: the font's cell height, (usWinAscent + usWinDescent) of its OS/2
+// table scaled from unitsPerEm to the pixel size, which is 16 for Tahoma at 13 px, the height the layout is made
+// for at 120 dpi. The toolkit's line height
 // reads other metrics (13 instead of 16 for Tahoma at 13 px); it serves for fonts without those tables.
 int CellHeight(const QFont& font) {
     const QRawFont raw = QRawFont::fromFont(font);

@@ -94,5 +94,5 @@ private:
     BackgroundJoin* runningJoin_ = nullptr;
 };
 
-// The instructions, with the line ends of the design: CR LF after the first line, a lone CR after the others.
+// The instructions, with their line ends: CR LF after the first line, a lone CR after the others.
 extern const char16_t* const InstructionsText;

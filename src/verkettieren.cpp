@@ -108,9 +108,9 @@ int RunKettwerk(int& argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 
-    // The layout follows the screen's real density itself, as a program that knows the system's density does on
-    // Windows. Qt's own scaling would lay the window out for 96 dpi and stretch the picture (by 1.25 at 120 dpi),
-    // which is neither the layout the density rule gives nor sharp. A user's own choice is left alone.
+    // The layout follows the screen's real density itself: the font takes 13 x dpi / 120 pixels and every place
+    // scales with its text height. Qt's own scaling would lay the window out for 96 dpi and stretch the picture
+    // (by 1.25 at 120 dpi), which gives other sizes and is not sharp. A user's own choice is left alone.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }

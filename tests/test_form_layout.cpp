@@ -9,7 +9,7 @@ TEST(FormLayoutTest, DesignTextHeightKeepsTheDesign) {
     EXPECT_EQ(AdaptLayout(16), DesignLayout());
 }
 
-// The worked example of the design at text height 12.
+// At 96 dpi the text height is 12, and every place and size scales by 12/16.
 TEST(FormLayoutTest, TextHeightTwelve) {
     const FormLayout l = AdaptLayout(12);
     EXPECT_EQ(l.button1, (Rect{210, 12, 91, 19}));
@@ -17,7 +17,7 @@ TEST(FormLayoutTest, TextHeightTwelve) {
     EXPECT_EQ(l.client, (Rect{0, 0, 475, 266}));
 }
 
-// Edges are scaled, not sizes: controls that meet in the design still meet, and the list still reaches the
+// Edges are scaled, not sizes: controls that meet at 120 dpi still meet, and the list still reaches the
 // bottom of the client area.
 TEST(FormLayoutTest, ScaledEdgesStillMeet) {
     for (int t = 8; t <= 40; ++t) {

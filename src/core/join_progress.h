@@ -5,7 +5,8 @@
 
 namespace kettwerk {
 
-// Receives what a running join wants the user to see. The join calls these from its own thread, in a fixed order:
+// Receives what a running join wants the user to see. The join calls these on the thread it runs on (the window
+// runs it on a thread of its own and relays the calls), in a fixed order:
 // per source MarkSource, then (once the source is copied) ShowProgress and RepaintNow; at the end ShowProgress
 // with "Fertig!". A receiver must not throw for ordinary display work; whatever it throws ends the join.
 class JoinProgress {
@@ -16,7 +17,7 @@ public:
     virtual void MarkSource(std::size_t index) = 0;
     // A status text for the user ("Bearbeitet: <path>" or "Fertig!").
     virtual void ShowProgress(std::u16string_view text) = 0;
-    // Paint whatever is waiting to be painted now: the join holds the caller's thread until it ends.
+    // A source is done: what the user should see of it may be painted now, not only when the join ends.
     virtual void RepaintNow() = 0;
 };
 

@@ -67,8 +67,8 @@ e2e_start_wm() {
         fail "openbox did not start"
 }
 
-# The centre of a control in screen coordinates, from its place in the design (pixels at 120 dpi) scaled as the
-# window scales it: the client area is 633 pixels wide in the design.
+# The centre of a control in screen coordinates, from its place at 120 dpi scaled as the window scales it: the
+# client area is 633 pixels wide at 120 dpi.
 #   control_centre WINDOW LEFT TOP WIDTH HEIGHT  -> "X Y"
 control_centre() {
     local win="$1" left="$2" top="$3" width="$4" height="$5"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a window manager at the densities desktops set (Xft.dpi in the X resources,
-# as a desktop session sets them): the window's client area in device pixels is the density rule's, from the
-# design font's cell height T, and a screenshot of each is kept.
+# as a desktop session sets them): the window's client area in device pixels follows the font's cell height T
+# (633 x 355 at T = 16, scaled by T / 16), and a screenshot of each is kept.
 #   test_density_e2e.sh KETTWERK X11_CLOSE ARTIFACT_DIR
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"

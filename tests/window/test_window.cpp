@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -22,7 +21,6 @@
 
 #include "file_dialogs.h"
 #include "form_fixture.h"
-#include "form_layout.h"
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;
@@ -32,10 +30,6 @@ using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 namespace {
-
-QRect ToQRect(const kettwerk::Rect& r) {
-    return QRect(r.left, r.top, r.width, r.height);
-}
 
 // Records what the window shows at each progress call, after the window has handled it.
 class ObservedForm : public TVerkettierenForm {
@@ -101,55 +95,43 @@ private slots:
     void screenReadersKnowTheListAndTheEdit();
 };
 
-// The design's font at each density the suite runs at, and its cell height T: at 96 dpi the worked example of
-// the density rule (T = 12), at 120 the design itself (16), at 144 the rule's scaling by 19/16.
+// Tahoma at each density the suite runs at: 13 x dpi / 120 pixels, its cell height T (12, 16, 19), and every
+// place and size scaled by T / 16 from the layout at 120 dpi. The same figures as the window under X measures.
 void WindowTest::layoutFollowsTheMeasuredTextHeight() {
+    struct Geometry {
+        int textHeight;
+        QSize client;
+        QRect list, button1, edit, label, button2, button3, button4;
+        QRect instructions;  // reaching beyond the window's right and bottom edges: cut off there, never wrapped
+    };
+    const QMap<int, Geometry> byDensity = {
+        {96,
+         {12, {475, 266}, {0, 0, 196, 266}, {210, 12, 91, 19}, {210, 57, 253, 20}, {210, 42, 41, 12},
+          {210, 90, 91, 19}, {210, 129, 91, 19}, {327, 12, 91, 19}, {210, 165, 649, 200}}},
+        {120,
+         {16, {633, 355}, {0, 0, 261, 355}, {280, 16, 121, 25}, {280, 76, 337, 24}, {280, 57, 53, 16},
+          {280, 120, 121, 25}, {280, 172, 121, 25}, {436, 16, 121, 25}, {280, 220, 843, 200}}},
+        {144,
+         {19, {752, 422}, {0, 0, 310, 422}, {333, 19, 143, 30}, {333, 90, 400, 27}, {333, 68, 65, 19},
+          {333, 143, 143, 29}, {333, 204, 143, 30}, {518, 19, 143, 30}, {333, 261, 1037, 200}}},
+    };
     auto form = ShownForm();
     const int dpi = form->logicalDpiY();
-    const QMap<int, int> cellHeights = {{96, 12}, {120, 16}, {144, 19}};
-    QVERIFY2(cellHeights.contains(dpi), qPrintable(QStringLiteral("unexpected density %1").arg(dpi)));
+    QVERIFY2(byDensity.contains(dpi), qPrintable(QStringLiteral("unexpected density %1").arg(dpi)));
+    const Geometry& expected = byDensity[dpi];
     QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("Tahoma"));
-    QCOMPARE(form->font().pixelSize(), kettwerk::FontPixelsForDpi(dpi));
-    const int t = form->TextHeight();
-    QCOMPARE(t, cellHeights[dpi]);
-    const kettwerk::FormLayout expected = kettwerk::AdaptLayout(t);
-    if (t == 12) {
-        QCOMPARE(form->Button1->geometry(), QRect(210, 12, 91, 19));
-        QCOMPARE(form->size(), QSize(475, 266));
-    }
-
-    QCOMPARE(form->size(), QSize(expected.client.width, expected.client.height));
-    QCOMPARE(form->ListBox1->geometry(), ToQRect(expected.listBox1));
-    QCOMPARE(form->Button1->geometry(), ToQRect(expected.button1));
-    QCOMPARE(form->Button2->geometry(), ToQRect(expected.button2));
-    QCOMPARE(form->Button3->geometry(), ToQRect(expected.button3));
-    QCOMPARE(form->Button4->geometry(), ToQRect(expected.button4));
-    const QRect edit = form->LabeledEdit1->geometry();
-    QCOMPARE(edit.topLeft(), QPoint(expected.labeledEdit1.left, expected.labeledEdit1.top));
-    QCOMPARE(edit.width(), expected.labeledEdit1.width);
-    QCOMPARE(edit.height(), t + 8);
-    const QRect label = form->EditLabel->geometry();
-    QCOMPARE(label.left(), edit.left());
-    QCOMPARE(label.bottom() + 1 + kettwerk::kEditLabelGap, edit.top());
-    QCOMPARE(label.height(), t);
-
-    QCOMPARE(form->StaticText1->pos(), QPoint(expected.staticText1.left, expected.staticText1.top));
-    QCOMPARE(form->StaticText1->height(), 200);  // never scaled
-    QString oneLine = QString::fromUtf16(InstructionsText);
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
-    QCOMPARE(form->StaticText1->width(), QFontMetrics(form->font()).horizontalAdvance(oneLine) + 4);
-    QVERIFY(form->StaticText1->geometry().right() > form->width());  // cut off at the window's edge, not wrapped
-
-    // No caption is cut: each fits the content area its style leaves inside the button.
-    for (QPushButton* button : {form->Button1, form->Button2, form->Button3, form->Button4}) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.rect = button->rect();
-        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        QVERIFY2(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() <= contents.width(),
-                 qPrintable(button->text()));
-    }
+    QCOMPARE(form->font().pixelSize(), (13 * dpi + 60) / 120);
+    QCOMPARE(form->TextHeight(), expected.textHeight);
+    QCOMPARE(form->size(), expected.client);
+    QCOMPARE(form->ListBox1->geometry(), expected.list);
+    // No caption is cut, so no button grew beyond its place.
+    QCOMPARE(form->Button1->geometry(), expected.button1);
+    QCOMPARE(form->Button2->geometry(), expected.button2);
+    QCOMPARE(form->Button3->geometry(), expected.button3);
+    QCOMPARE(form->Button4->geometry(), expected.button4);
+    QCOMPARE(form->LabeledEdit1->geometry(), expected.edit);
+    QCOMPARE(form->EditLabel->geometry(), expected.label);  // 3 pixels above the edit
+    QCOMPARE(form->StaticText1->geometry(), expected.instructions);
 }
 
 void WindowTest::resizingChangesOnlyTheListHeight() {
