@@ -178,15 +178,18 @@ bool TOpenDialog::Execute() {
 
 QStringList TOpenDialog::SelectedInView() const {
     QStringList paths;
-    if (view_) {
-        // In the order the view shows them: the selection's own order follows how it was made and how the
-        // folder's listing was sorted meanwhile.
-        QModelIndexList rows = view_->selectionModel()->selectedRows();
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-        paths.reserve(rows.size());
-        for (const QModelIndex& row : rows) {
-            paths << row.data(QFileSystemModel::FilePathRole).toString();
+    if (!view_) {
+        return paths;
+    }
+    // Row by row in the order the view shows them: the selection's own ranges follow how it was made, and after
+    // the folder's listing was sorted meanwhile they can overlap and name a row twice.
+    const QAbstractItemModel* model = view_->model();
+    const QItemSelectionModel* selection = view_->selectionModel();
+    const QModelIndex folder = view_->rootIndex();
+    for (int row = 0, rows = model->rowCount(folder); row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, folder);
+        if (selection->isSelected(index)) {
+            paths << index.data(QFileSystemModel::FilePathRole).toString();
         }
     }
     return paths;
