@@ -3,27 +3,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
-#include <QRawFont>
-#include <QScrollBar>
-#include <QShortcut>
-#include <QSignalBlocker>
-#include <QStyleOptionButton>
-#include <QStyledItemDelegate>
-#include <QTimer>
 #include <cstdlib>
 #include <exception>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
+#include "accelerators.h"
 #include "ask_to_end.h"
 #include "background_join.h"
 #include "dropped_files.h"
@@ -31,6 +22,8 @@
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_job.h"
+#include "row_marks.h"
+#include "window_font.h"
 
 const char16_t* const InstructionsText =
     u"1: Quelldateien hinzufügen über Knopf oder Drag & Drop\r\n"
@@ -40,91 +33,8 @@ const char16_t* const InstructionsText =
 
 namespace {
 
-// Thirty pictures a second look like motion to people; painting the list more often only costs the window's
-// thread time that a join of many small sources does not leave it.
-constexpr auto kPaintInterval = std::chrono::milliseconds(33);
-
 QRect ToQRect(const kettwerk::Rect& r) {
     return QRect(r.left, r.top, r.width, r.height);
-}
-
-// Plain text rows exactly one text line high, drawn directly: the style's item machinery lays
-// every row out again for each paint, which a join that repaints the list often can feel.
-class OneLineRows : public QStyledItemDelegate {
-public:
-    OneLineRows(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()), rowHeight_);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-        if (selected) {
-            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-        }
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
-        if (option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(option);
-            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
-        }
-    }
-
-private:
-    int rowHeight_;
-};
-
-// Tahoma, the window's font, where the system has none of its own: the free Tahoma of Wine's fonts has its
-// metrics, and fontconfig does not look into that folder.
-void EnsureDesignFont() {
-#if defined(KETTWERK_TAHOMA_FILE)
-    static const bool loaded = [] {
-        if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
-            QFontDatabase::addApplicationFont(QStringLiteral(KETTWERK_TAHOMA_FILE));
-        }
-        return true;
-    }();
-    (void)loaded;
-#endif
-}
-
-// The text height T that the layout scales by: the font's cell height, (usWinAscent + usWinDescent) of its OS/2
-// table scaled from unitsPerEm to the pixel size, which is 16 for Tahoma at 13 px, the height the layout is made
-// for at 120 dpi. The toolkit's line height
-// reads other metrics (13 instead of 16 for Tahoma at 13 px); it serves for fonts without those tables.
-int CellHeight(const QFont& font) {
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray os2 = raw.fontTable("OS/2");
-    const QByteArray head = raw.fontTable("head");
-    const auto u16 = [](const QByteArray& table, int at) {
-        return (static_cast<unsigned char>(table[at]) << 8) | static_cast<unsigned char>(table[at + 1]);
-    };
-    if (os2.size() >= 78 && head.size() >= 20 && font.pixelSize() > 0) {
-        const int unitsPerEm = u16(head, 18);
-        if (unitsPerEm > 0) {
-            return kettwerk::MulDivRound(u16(os2, 74) + u16(os2, 76), font.pixelSize(), unitsPerEm);
-        }
-    }
-    return QFontMetrics(font).height();
-}
-
-// A caption wider than its button's content area would be cut, hiding the accelerator letter: such a button
-// grows to the right until its caption fits.
-void FitCaption(QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.rect = button->rect();
-    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
-    if (caption > contents.width()) {
-        button->resize(button->width() + caption - contents.width(), button->height());
-    }
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& text) {
@@ -134,20 +44,11 @@ QPushButton* MakeButton(QWidget* parent, const QString& text) {
     return button;
 }
 
-// The accelerator letter of a caption such as "Ver&kettieren", lower case.
-QChar AcceleratorOf(const QPushButton* button) {
-    const QString text = button->text();
-    const int at = text.indexOf(u'&');
-    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
-}
-
 }  // namespace
 
 TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
-    : QWidget(parent), guard_(std::move(guard)), paintTimer_(new QTimer(this)), held_(new HeldInput(this)) {
+    : QWidget(parent), guard_(std::move(guard)), held_(new HeldInput(this)) {
     held_->OnRepeatedCloseRequest([this] { AskToEndNow(); });
-    paintTimer_->setSingleShot(true);
-    connect(paintTimer_, &QTimer::timeout, this, &TVerkettierenForm::CatchUpList);
     CreateComponents();
     AdaptToDensity();
     SetUpKeyboard();
@@ -210,14 +111,11 @@ void TVerkettierenForm::CreateComponents() {
 }
 
 void TVerkettierenForm::AdaptToDensity() {
-    EnsureDesignFont();
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(kettwerk::FontPixelsForDpi(logicalDpiY()));
-    font.setStyleHint(QFont::SansSerif);
+    const QFont font = WindowFont(logicalDpiY());
     setFont(font);
     const QFontMetrics metrics(font);
     textHeight_ = CellHeight(font);
-    ListBox1->setItemDelegate(new OneLineRows(textHeight_, ListBox1));
+    marks_ = new RowMarks(ListBox1, textHeight_);
 
     const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
     resize(layout.client.width, layout.client.height);
@@ -248,19 +146,7 @@ void TVerkettierenForm::SetUpKeyboard() {
     setTabOrder(Button3, Button4);
     ListBox1->setFocus();
 
-    // Alt+letter, compared without regard to case (so Alt+Shift+letter too), clicks at once as a mouse click
-    // does. The captions' own mnemonics are given up for it: a button animates a mnemonic's click and fires it
-    // 100 ms later, after input the user gave next.
-    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
-        button->setShortcut(QKeySequence());  // the "&" still underlines the letter
-        // Letter keys carry the upper-case letter's code.
-        const Qt::Key key = Qt::Key(AcceleratorOf(button).toUpper().unicode());
-        for (const Qt::KeyboardModifiers modifiers :
-             {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
-            auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), this);
-            connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
-        }
-    }
+    accelerators_ = new ImmediateAccelerators(this, {Button1, Button2, Button3, Button4});
 }
 
 void TVerkettierenForm::Guarded(const std::function<void()>& handler) {
@@ -311,8 +197,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
         }
     }
     // However the join ended, the list shows its last mark now.
-    paintTimer_->stop();
-    CatchUpList();
+    marks_->CatchUpNow();
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -412,15 +297,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
 }
 
 void TVerkettierenForm::MarkSource(std::size_t index) {
-    // The selection itself changes at once; the list's own reaction (repainting rows, scrolling) is gathered up
-    // to a paint interval, which would otherwise cost more than the copy of a small source.
-    {
-        const QSignalBlocker quiet(ListBox1->selectionModel());
-        ListBox1->selectionModel()->setCurrentIndex(ListBox1->model()->index(static_cast<int>(index), 0),
-                                                    QItemSelectionModel::ClearAndSelect);
-    }
-    listBehind_ = true;
-    ScheduleCatchUp();
+    marks_->Mark(index);
 }
 
 void TVerkettierenForm::ShowProgress(std::u16string_view text) {
@@ -430,50 +307,7 @@ void TVerkettierenForm::ShowProgress(std::u16string_view text) {
 void TVerkettierenForm::RepaintNow() {
     // The window's loop keeps turning during a join and paints whatever is due; the list's marks are the only
     // thing gathered, and they follow within a paint interval.
-    ScheduleCatchUp();
-}
-
-void TVerkettierenForm::ScheduleCatchUp() {
-    if (!listBehind_ || paintTimer_->isActive()) {
-        return;
-    }
-    const auto since = std::chrono::steady_clock::now() - lastCatchUp_;
-    if (since >= kPaintInterval) {
-        CatchUpList();
-    } else {
-        // A mark must show even when the next source takes long: the timer catches up without another call.
-        paintTimer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(kPaintInterval - since) +
-                           std::chrono::milliseconds(1));
-    }
-}
-
-void TVerkettierenForm::CatchUpList() {
-    if (!listBehind_) {
-        return;
-    }
-    listBehind_ = false;
-    lastCatchUp_ = std::chrono::steady_clock::now();
-    ListBox1->viewport()->update();
-    if (QListWidgetItem* current = ListBox1->currentItem()) {
-        ListBox1->scrollToItem(current);
-    }
-    ListBox1->horizontalScrollBar()->setValue(0);  // the list never scrolls sideways
-}
-
-void TVerkettierenForm::keyPressEvent(QKeyEvent* event) {
-    // A push button ignores letter keys, so they arrive here; the bare accelerator letter then clicks as Alt would.
-    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) &&
-        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && !event->text().isEmpty()) {
-        const QChar letter = event->text().at(0).toLower();
-        for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
-            if (AcceleratorOf(button) == letter) {
-                button->click();
-                return;
-            }
-        }
-    }
-    QWidget::keyPressEvent(event);
+    marks_->Repaint();
 }
 
 void TVerkettierenForm::resizeEvent(QResizeEvent* event) {

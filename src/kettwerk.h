@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QWidget>
-#include <chrono>
 #include <functional>
 
 #include "join_progress.h"
 
 class BackgroundJoin;
 class HeldInput;
+class ImmediateAccelerators;
+class RowMarks;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTimer;
 class TOpenDialog;
 class TSaveDialog;
 
@@ -62,7 +62,6 @@ public:
     int TextHeight() const { return textHeight_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -74,8 +73,6 @@ private:
     void SetUpKeyboard();
     // Every click and every drop reaches its handler through here.
     void Guarded(const std::function<void()>& handler);
-    void ScheduleCatchUp();
-    void CatchUpList();
     void AddDroppedNames(const QStringList& names);
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
@@ -84,11 +81,8 @@ private:
 
     HandlerGuard guard_;
     int textHeight_ = 0;
-    // Painting the list costs far more than joining a small source: during a join it catches up with its marks
-    // at most thirty times a second, the last mark at the latest one interval after it was made.
-    QTimer* paintTimer_;
-    std::chrono::steady_clock::time_point lastCatchUp_{};
-    bool listBehind_ = false;
+    RowMarks* marks_ = nullptr;
+    ImmediateAccelerators* accelerators_ = nullptr;
     bool dragTakesFiles_ = false;  // the drag over the window names local files
     HeldInput* held_;              // the input that waits for the join
     BackgroundJoin* runningJoin_ = nullptr;
