@@ -11,6 +11,8 @@
 
 namespace kettwerk {
 
+class NativeFile;  // the back end's own view of a file it opened, for its copy paths
+
 // Names one file independently of the path used to reach it (device and inode, or volume serial and file index).
 struct FileIdentity {
     std::uint64_t volume = 0;
@@ -42,6 +44,10 @@ public:
     virtual std::optional<FileIdentity> Identity() const = 0;
     // A regular file that held nothing when it was opened: emptying it cannot lose anything.
     virtual bool EmptyWhenOpened() const { return false; }
+    // A regular file that the back end opened itself, for the layer's own copy paths; nothing for anything else.
+    // A file that wraps another keeps this default: a copy that bypassed it would bypass what it does to reads
+    // and writes.
+    virtual NativeFile* Native() { return nullptr; }
 };
 
 struct OpenResult {

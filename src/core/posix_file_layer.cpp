@@ -3,10 +3,7 @@
 #include "posix_file_layer.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include "errno_codes.h"
 #include "file_layer.h"
 #include "io_codes.h"
+#include "posix_kernel_copy.h"
 #include "utf.h"
 
 namespace kettwerk {
@@ -65,7 +63,7 @@ public:
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
             identity_ = RegularIdentity(st);
             if (owned_ && identity_) {
-                regularSize_ = static_cast<std::uint64_t>(st.st_size);
+                native_.emplace(fd_, static_cast<std::uint64_t>(st.st_size));
             }
         }
     }
@@ -124,13 +122,13 @@ public:
     }
 
     IoCode Empty() override {
-        if (fd_ < 0 || !regularSize_) {
+        if (!native_) {
             return kIoOk;  // streams, pipes and devices stay as they are
         }
         // Only a file that holds something: ext4 takes a truncation as a rewrite in place and then writes the new
         // data back at close, which would make a join into a new file wait for the disk. A file that was empty
         // when opened holds something only once this join wrote to it.
-        if (struct stat st{}; *regularSize_ == 0 && ::fstat(fd_, &st) == 0 && st.st_size == 0) {
+        if (struct stat st{}; native_->SizeWhenOpened() == 0 && ::fstat(fd_, &st) == 0 && st.st_size == 0) {
             return kIoOk;
         }
         if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
@@ -140,78 +138,15 @@ public:
     }
 
     std::optional<FileIdentity> Identity() const override { return identity_; }
-    bool EmptyWhenOpened() const override { return regularSize_ == std::uint64_t{0}; }
-
-    // The descriptor of a regular file, or -1: only those two take the kernel's copy paths.
-    int RegularFd() const { return regularSize_ ? fd_ : -1; }
-    // The size of a regular file when it was opened.
-    std::uint64_t SizeWhenOpened() const { return regularSize_.value_or(0); }
-
-    // Whether reserving a source's blocks before copying it in pays on this file's file system. On ext4 every
-    // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
-    // btrfs share extents instead of copying. Asked once, for the target.
-    bool ReservesAhead() {
-        if (!reservesAhead_) {
-            struct statfs fs {};
-            reservesAhead_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
-        }
-        return *reservesAhead_;
-    }
+    bool EmptyWhenOpened() const override { return native_ && native_->SizeWhenOpened() == 0; }
+    NativeFile* Native() override { return native_ ? &*native_ : nullptr; }
 
 private:
     int fd_;
     bool owned_;
-    std::optional<FileIdentity> identity_;      // set for a regular file, standard streams included
-    std::optional<std::uint64_t> regularSize_;  // set for a regular file that this object opened
-    std::optional<bool> reservesAhead_;
+    std::optional<FileIdentity> identity_;  // set for a regular file, standard streams included
+    std::optional<NativeFile> native_;      // set for a regular file that this object opened
 };
-
-// Reserves `size` bytes of blocks behind the target's end without changing its size; a failure (a full disk)
-// is left for the copy to meet and report.
-void Reserve(int target, std::uint64_t size) {
-    const off_t end = ::lseek(target, 0, SEEK_CUR);
-    if (end >= 0) {
-        ::fallocate(target, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
-    }
-}
-
-// Gives back what a reservation holds behind the target's end once the copy stopped short of it, so that the
-// target takes exactly the blocks of the bytes it holds. Truncating to the size the file has frees the blocks
-// behind it; a hole cannot be punched there.
-void GiveBackReserve(int target) {
-    const off_t end = ::lseek(target, 0, SEEK_CUR);
-    if (end >= 0) {
-        ::ftruncate(target, end);
-    }
-}
-
-// Into a new file, a source below this size gains less from a reservation than the call costs (measured: 1.09
-// against 1.01 times cat for 1,000 sources of 64 KiB). Into a file that held data, whose blocks the join has just
-// given back, every source gains (1.06 against 1.36).
-constexpr std::uint64_t kReserveFrom = std::uint64_t{1} << 20;
-
-// As much per call as the kernel takes; it returns sooner where it must.
-constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
-
-struct KernelCopy {
-    std::uint64_t bytes = 0;
-    bool atEnd = false;  // the call reported 0: the source's end, not a failure
-};
-
-// Copies from the current positions until the call reports 0 or fails; the caller carries on from there.
-template <typename Call>
-KernelCopy CopyWhileItMoves(Call call) {
-    KernelCopy copy;
-    for (;;) {
-        const ssize_t moved = call();
-        if (moved > 0) {
-            copy.bytes += static_cast<std::uint64_t>(moved);
-        } else if (moved == 0 || errno != EINTR) {
-            copy.atEnd = moved == 0;
-            return copy;
-        }
-    }
-}
 
 // A standard stream as the process has it. If the descriptor is closed, the stream is a null stream: it must not
 // pick up whatever file the join opens next under that number.
@@ -224,39 +159,10 @@ class PosixFileLayer final : public FileLayer {
 public:
     explicit PosixFileLayer(CopyMethod fastest) : fastest_(fastest) {}
 
-    // copy_file_range first (it shares extents where the file system can), then sendfile, which also crosses file
-    // systems and picks up where copy_file_range refused or stopped early. Whatever either leaves is the read
-    // loop's, which also confirms the end of a source whose end the kernel did not report.
     bool CopyRestInKernel(File& source, File& target) override {
-        if (fastest_ == CopyMethod::kReadWrite) {
-            return false;
-        }
-        const auto& from = static_cast<PosixFile&>(source);
-        auto& to = static_cast<PosixFile&>(target);
-        const int in = from.RegularFd();
-        const int out = to.RegularFd();
-        if (in < 0 || out < 0) {
-            return false;
-        }
-        const std::uint64_t size = from.SizeWhenOpened();
-        const bool reserved = size > 0 && (size >= kReserveFrom || to.SizeWhenOpened() > 0) && to.ReservesAhead();
-        if (reserved) {
-            Reserve(out, size);
-        }
-        KernelCopy copied;
-        if (fastest_ == CopyMethod::kCopyFileRange) {
-            copied = CopyWhileItMoves([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
-        }
-        // Short of the size it had: refused, or a file system that ends copy_file_range early.
-        if (copied.bytes < size || fastest_ == CopyMethod::kSendFile) {
-            const KernelCopy sent = CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
-            copied = {copied.bytes + sent.bytes, sent.atEnd};
-        }
-        if (reserved && copied.bytes < size) {
-            GiveBackReserve(out);
-        }
-        // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
-        return size > 0 && copied.atEnd && copied.bytes >= size;
+        NativeFile* from = source.Native();
+        NativeFile* to = target.Native();
+        return fastest_ != CopyMethod::kReadWrite && from && to && CopyInKernel(fastest_, *from, *to);
     }
 
     OpenResult OpenTarget(std::u16string_view path) override {
@@ -297,7 +203,7 @@ public:
         }
         auto file = std::make_unique<PosixFile>(fd, true);
         // Reads of regular files ignore the flag; a pipe or a device then waits for its data as any reader does.
-        if (file->RegularFd() < 0) {
+        if (!file->Native()) {
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
                 return {LastError(), nullptr};
