@@ -18,7 +18,11 @@
 #include <chrono>
 #include <thread>
 
-#include "form_fixture.h"
+#include "drag_and_drop.h"
+#include "error_box.h"
+#include "modal_watch.h"
+#include "no_window_left.h"
+#include "shown_form.h"
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;

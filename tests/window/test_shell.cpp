@@ -8,8 +8,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "form_fixture.h"
+#include "error_box.h"
 #include "join_error.h"
+#include "no_window_left.h"
+#include "shown_form.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::NoWindowLeftOpen;

@@ -15,9 +15,13 @@
 #include <QTimer>
 #include <fstream>
 
+#include "drag_and_drop.h"
 #include "dropped_files.h"
+#include "error_box.h"
 #include "file_dialogs.h"
-#include "form_fixture.h"
+#include "modal_watch.h"
+#include "no_window_left.h"
+#include "shown_form.h"
 #include "temp_dir.h"
 #include "utf.h"
 

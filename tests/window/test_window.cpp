@@ -19,8 +19,10 @@
 #include <chrono>
 #include <thread>
 
+#include "error_box.h"
 #include "file_dialogs.h"
-#include "form_fixture.h"
+#include "no_window_left.h"
+#include "shown_form.h"
 #include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "kettwerk.h"
+#include "verkettieren.h"
+
+namespace kettwerk::testing {
+
+// The window with the shell's own guard, shown and active, as a user meets it.
+inline std::unique_ptr<TVerkettierenForm> ShownForm() {
+    auto form = std::make_unique<TVerkettierenForm>(RunGuarded);
+    form->show();
+    form->activateWindow();
+    return form;
+}
+
+}  // namespace kettwerk::testing
