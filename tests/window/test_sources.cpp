@@ -238,7 +238,7 @@ void SourcesTest::typedNamesInTheRealOpenDialog() {
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
     bool checked = false;
-    const DialogOpens opens1([&](QFileDialog* dialog) {
+    const DialogOpens typesNames([&](QFileDialog* dialog) {
         auto* combo = dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo"));
         checked = combo && !combo->isVisible() && dialog->testOption(QFileDialog::DontUseNativeDialog) &&
                   dialog->fileMode() == QFileDialog::ExistingFiles;
@@ -247,6 +247,7 @@ void SourcesTest::typedNamesInTheRealOpenDialog() {
         QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
     form->Button1->click();
+    QVERIFY(typesNames.Fired());
 
     QVERIFY(checked);
     const QString b = QString::fromStdString(dir.Path("b.002")),
@@ -291,24 +292,27 @@ void SourcesTest::openDialogReopensOnItsLastFirstChoice() {
     const QString a = QString::fromStdU16String(dir.Write("a.001", "A"));
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
-    const DialogOpens opens2([](QFileDialog* dialog) {
+    const DialogOpens typesAName([](QFileDialog* dialog) {
         QTest::keyClicks(NameEdit(dialog), QStringLiteral("a.001"));
         QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
         AcceptButton(dialog)->click();
     });
     form->Button1->click();
+    QVERIFY(typesAName.Fired());
     QString shown;
-    const DialogOpens opens3([&](QFileDialog* dialog) {
+    const DialogOpens confirmsAtOnce([&](QFileDialog* dialog) {
         shown = QDir(dialog->directory()).absoluteFilePath(NameEdit(dialog)->text());
         QTRY_VERIFY(AcceptButton(dialog)->isEnabled());
         AcceptButton(dialog)->click();  // confirming at once appends that file again
     });
     form->Button1->click();
+    QVERIFY(confirmsAtOnce.Fired());
     QCOMPARE(shown, a);
     QCOMPARE(Rows(*form), QStringList({a, a}));
 
-    const DialogOpens opens4([](QFileDialog* dialog) { dialog->reject(); });
+    const DialogOpens cancels([](QFileDialog* dialog) { dialog->reject(); });
     form->Button1->click();
+    QVERIFY(cancels.Fired());
     QCOMPARE(Rows(*form), QStringList({a, a}));
 }
 
@@ -318,20 +322,22 @@ void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
     auto form = ShownForm();
     form->LabeledEdit1->setText(QString::fromStdString(dir.Path("vorhanden")));
     QString shownName;
-    const DialogOpens opens5([&](QFileDialog* dialog) {
+    const DialogOpens confirmsTheExistingFile([&](QFileDialog* dialog) {
         shownName = NameEdit(dialog)->text();
         AcceptButton(dialog)->click();  // an existing file: no question comes
     });
     form->Button2->click();
+    QVERIFY(confirmsTheExistingFile.Fired());
     QCOMPARE(shownName, QStringLiteral("vorhanden"));
     QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("vorhanden")));
 
-    const DialogOpens opens6([&](QFileDialog* dialog) {
+    const DialogOpens typesANewName([&](QFileDialog* dialog) {
         NameEdit(dialog)->clear();
         QTest::keyClicks(NameEdit(dialog), QStringLiteral("ohne_endung"));
         AcceptButton(dialog)->click();
     });
     form->Button2->click();
+    QVERIFY(typesANewName.Fired());
     QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("ohne_endung")));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
@@ -339,11 +345,12 @@ void SourcesTest::realSaveDialogTakesTheNameAsItIs() {
 void SourcesTest::emptyTargetOpensTheSaveDialogEmpty() {
     auto form = ShownForm();
     QString shownName = QStringLiteral("unset");
-    const DialogOpens opens7([&](QFileDialog* dialog) {
+    const DialogOpens readsTheNameAndCancels([&](QFileDialog* dialog) {
         shownName = NameEdit(dialog)->text();
         dialog->reject();
     });
     form->Button2->click();
+    QVERIFY(readsTheNameAndCancels.Fired());
     QCOMPARE(shownName, QString());
     QCOMPARE(form->LabeledEdit1->text(), QString());
 }
@@ -386,7 +393,7 @@ void SourcesTest::selectionInTheViewIsTakenWhole() {
         form->OpenDialog1->setDirectory(QString::fromStdString(c.dir->Path("")));
         bool listed = false;
         QStringList shown;  // the view's order when Open was clicked
-        const DialogOpens opens8([&](QFileDialog* dialog) {
+        const DialogOpens selectsInTheView([&](QFileDialog* dialog) {
             listed = ListsEntries(dialog, c.entries);
             QAbstractItemView* view = FileView(dialog);
             view->setFocus();
@@ -409,6 +416,7 @@ void SourcesTest::selectionInTheViewIsTakenWhole() {
             QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
         });
         form->Button1->click();
+        QVERIFY(selectsInTheView.Fired());
         QVERIFY(listed);
         QCOMPARE(Rows(*form), shown);
         QStringList sorted = Rows(*form), wanted = c.rows;
@@ -424,7 +432,7 @@ void SourcesTest::openWithNothingChosenAddsNothing() {
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
     bool stillOpen = false;
-    const DialogOpens opens9([&](QFileDialog* dialog) {
+    const DialogOpens opensWithNothingChosen([&](QFileDialog* dialog) {
         ListsEntries(dialog, 1);
         FileView(dialog)->clearSelection();
         NameEdit(dialog)->clear();
@@ -435,6 +443,7 @@ void SourcesTest::openWithNothingChosenAddsNothing() {
         dialog->reject();
     });
     form->Button1->click();
+    QVERIFY(opensWithNothingChosen.Fired());
     QVERIFY(stillOpen);
     QCOMPARE(form->ListBox1->count(), 0);
 }
@@ -449,10 +458,10 @@ void SourcesTest::reopenedDialogsSelectTheirProposedName() {
     form->Button1->click();
 
     QString selected, text;
-    const DialogOpens opens10([&](QFileDialog* dialog) {
+    const DialogOpens typesOverTheProposal([&](QFileDialog* dialog) {
         ListsEntries(dialog, 2);
         QLineEdit* edit = NameEdit(dialog);
-        QTest::qWait(100);  // the folder's listing has settled
+        QCoreApplication::processEvents();  // the selection follows the dialog's last rewrite of the field
         selected = edit->selectedText();
         text = edit->text();
         QTest::keyClicks(edit, QStringLiteral("b.002"));
@@ -460,17 +469,20 @@ void SourcesTest::reopenedDialogsSelectTheirProposedName() {
         QTest::keyClick(edit, Qt::Key_Return);
     });
     form->Button1->click();
+    QVERIFY(typesOverTheProposal.Fired());
     QCOMPARE(text, QStringLiteral("a.001"));
     QCOMPARE(selected, text);
     QCOMPARE(Rows(*form), QStringList({a, QString::fromStdString(dir.Path("b.002"))}));
 
     form->LabeledEdit1->setText(a);
-    const DialogOpens opens11([&](QFileDialog* dialog) {
-        QTest::qWait(100);
+    const DialogOpens readsTheSelection([&](QFileDialog* dialog) {
+        ListsEntries(dialog, 2);  // the dialog rewrites the field while it lists the folder
+        QCoreApplication::processEvents();
         selected = NameEdit(dialog)->selectedText();
         dialog->reject();
     });
     form->Button2->click();
+    QVERIFY(readsTheSelection.Fired());
     QCOMPARE(selected, QStringLiteral("a.001"));
 }
 
@@ -485,7 +497,7 @@ void SourcesTest::closedDialogLeavesNoCompletionOpen() {
         used->setDirectory(QString::fromStdString(dir.Path("")));
         QWidget* popup = nullptr;
         bool popupShown = false;
-        const DialogOpens opens12([&](QFileDialog* dialog) {
+        const DialogOpens completesATypedName([&](QFileDialog* dialog) {
             ListsEntries(dialog, 2);
             QLineEdit* edit = NameEdit(dialog);
             edit->clear();
@@ -496,6 +508,7 @@ void SourcesTest::closedDialogLeavesNoCompletionOpen() {
             QTest::keyClick(edit, Qt::Key_Return);
         });
         (save ? form->Button2 : form->Button1)->click();
+        QVERIFY(completesATypedName.Fired());
         QVERIFY2(popupShown, save ? "save dialog" : "open dialog");
         QVERIFY(!popup->isVisible());
     }
