@@ -50,8 +50,9 @@ TEST(JoinFailureTest, MissingSourceThatNamesTheNewTargetIsMissing) {
     const auto a = dir.Write("a", "erster");
     const auto self = dir.U16("teil");
     RecordingProgress progress;
+    FailingFileLayer files = TargetReadBackStopsEarly();
 
-    const auto error = JoinFailure(self, {a, self}, progress);
+    const auto error = JoinFailure(self, {a, self}, progress, files);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), 2);
@@ -168,8 +169,9 @@ TEST_P(TargetIsSourceTest, IsRefusedAndTheTargetKeepsItsContents) {
     const auto other = dir.Write("anderer", "zuerst");
     const auto self = ToU16(GetParam().sourceFor(dir));
     RecordingProgress progress;
+    FailingFileLayer files = TargetReadBackStopsEarly();
 
-    const auto error = JoinFailure(dir.U16("film.avi"), {other, self}, progress);
+    const auto error = JoinFailure(dir.U16("film.avi"), {other, self}, progress, files);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), kTargetIsSourceCode);
@@ -186,8 +188,9 @@ TEST(TargetIsSourceTest, EmptyTargetIsRefusedWhenTheJoinReachesIt) {
     const auto a = dir.Write("a", "erster");
     const auto target = dir.Write("leer", "");
     RecordingProgress progress;
+    FailingFileLayer files = TargetReadBackStopsEarly();
 
-    const auto error = JoinFailure(target, {a, target}, progress);
+    const auto error = JoinFailure(target, {a, target}, progress, files);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), kTargetIsSourceCode);

@@ -44,7 +44,8 @@ TEST(TargetIsSourceTest, SymbolicLinkToTheTargetIsRefused) {
     TempDir dir;
     dir.Write("film.avi", "kostbar");
     fs::create_symlink("film.avi", dir.Root() / "sym.001");
-    const auto error = JoinFailure(dir.U16("film.avi"), {dir.U16("sym.001")});
+    FailingFileLayer files = TargetReadBackStopsEarly();
+    const auto error = JoinFailure(dir.U16("film.avi"), {dir.U16("sym.001")}, files);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), kTargetIsSourceCode);
     EXPECT_EQ(dir.Read("film.avi"), "kostbar");
@@ -59,7 +60,8 @@ TEST(TargetIsSourceTest, TargetLinkedToAnEmptySourceIsRefusedAndStaysEmpty) {
     const auto empty = dir.Write("leer.003", "");
     fs::create_symlink("leer.003", dir.Root() / "ziel");
 
-    const auto error = JoinFailure(dir.U16("ziel"), {a, b, empty});
+    FailingFileLayer files = TargetReadBackStopsEarly();
+    const auto error = JoinFailure(dir.U16("ziel"), {a, b, empty}, files);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), kTargetIsSourceCode);

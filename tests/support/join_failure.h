@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "failing_file_layer.h"
+#include "io_codes.h"
 #include "join_error.h"
 #include "join_job.h"
 #include "recording_progress.h"
@@ -28,6 +30,13 @@ inline std::optional<JoinError> JoinFailure(std::u16string_view target, const So
                                             FileLayer& files = SystemFileLayer()) {
     RecordingProgress ignored;
     return JoinFailure(target, sources, ignored, files);
+}
+
+// The system's files for a join that reads its own target if the guard against that breaks: the layer's 64th
+// write fails as on a full disk, so that such a regression fails at once (the code is not the expected one)
+// instead of growing the target until the disk is full.
+inline FailingFileLayer TargetReadBackStopsEarly() {
+    return FailingFileLayer({FileOperation::kWrite, 64, codes::kDiskFull});
 }
 
 // How a join ended, for messages: "finished" or "code 5, path /x".
