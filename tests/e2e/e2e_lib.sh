@@ -5,6 +5,7 @@ E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/kettwerk-e2e-XXXXXX")"
 E2E_APP_PID=""
 E2E_XVFB_PID=""
 E2E_BACKGROUND=()
+E2E_REMOVE=()  # further folders of a test's own, removed with the work folder
 
 e2e_cleanup() {
     local pid
@@ -14,7 +15,7 @@ e2e_cleanup() {
     [[ -n "$E2E_APP_PID" ]] && kill "$E2E_APP_PID" 2>/dev/null || true
     [[ -n "${E2E_WM_PID:-}" ]] && kill "$E2E_WM_PID" 2>/dev/null || true
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null || true
-    rm -rf "$E2E_WORK"
+    rm -rf "$E2E_WORK" "${E2E_REMOVE[@]}"
 }
 trap e2e_cleanup EXIT
 
@@ -123,6 +124,24 @@ click_at() {
     xdotool mousemove $((x + 1)) $((y + 1)) mousemove --sync "$x" "$y" click 1 "$@"
 }
 
+# Waits for the window titled TITLE (a dialog the program opens), makes it active and waits until it is: keys
+# sent before the window has the focus would go elsewhere.
+#   activate_window TITLE
+activate_window() {
+    local title="$1" id
+    wait_for '[[ -n "$(window_named "$title")" ]]' || fail "no window titled '$title'"
+    id="$(window_named "$title")"
+    xdotool windowactivate --sync "$id"
+    wait_for '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$id" ]]' 10 || fail "'$title' did not become active"
+}
+
+# The same, then types TEXT into the window.
+#   type_into_window TITLE TEXT
+type_into_window() {
+    activate_window "$1"
+    xdotool type --delay 2 "$2"
+}
+
 # Starts the program and waits for its window, which it moves to the top left corner; sets `win`.
 #   start_app PROGRAM
 start_app() {
@@ -149,10 +168,7 @@ fill() {
     for name in "$@"; do names+="\"$name\" "; done
     xdotool windowactivate --sync "$win"
     xdotool key alt+d
-    wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
-    xdotool windowactivate --sync "$(window_named "Öffnen")"
-    sleep 0.3
-    xdotool type --delay 2 "$names"
+    type_into_window "Öffnen" "$names"
     xdotool key Return
     wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
     local x y

@@ -3,7 +3,14 @@
 # what another window uncovers, takes a drop, and keeps clicks, keys and a close request for after the join, in
 # the order they came.
 #   test_join_alive_e2e.sh KETTWERK X11_PING X11_CLOSE DRAG_SOURCE ARTIFACT_DIR
-[[ -d /dev/shm ]] && export TMPDIR=/dev/shm  # the sources in memory, so that the copy is what takes the time
+# The sources in memory, so that the copy is what takes the time; the targets in the temporary folder.
+disk="${TMPDIR:-/tmp}"
+free_gib() { df --output=avail -B1G "$1" 2>/dev/null | tail -n 1 | tr -d ' '; }
+if [[ ! -d /dev/shm ]] || (($(free_gib /dev/shm) < 3 || $(free_gib "$disk") < 3)); then
+    echo "SKIP: this test needs 3 GiB free in /dev/shm and in $disk (it joins 2 GiB from memory onto the disk)"
+    exit 77
+fi
+export TMPDIR=/dev/shm
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 ping="$2"
@@ -11,8 +18,8 @@ x11_close="$3"
 drag_source="$4"
 artifacts="$5"
 mkdir -p "$artifacts"
-targets="$(mktemp -d /tmp/kettwerk-e2e-ziele-XXXXXX)"
-trap 'rm -rf "$targets"; e2e_cleanup' EXIT
+targets="$(mktemp -d "$disk/kettwerk-e2e-ziele-XXXXXX")"
+E2E_REMOVE+=("$targets")
 
 e2e_start_desktop
 head -c 2G /dev/zero >gross.001

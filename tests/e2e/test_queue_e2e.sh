@@ -115,9 +115,7 @@ expect_nothing_ran "Alt+D, drop"
 [[ -z "$(window_named "Öffnen")" ]] || fail "Alt+D, drop: the dialog opened during the join"
 release
 wait_for '[[ -n "$(window_named "Öffnen")" ]]' 20 || fail "Alt+D, drop: the held Alt+D opened no dialog"
-xdotool windowactivate --sync "$(window_named "Öffnen")"
-sleep 0.3
-xdotool type --delay 2 "\"$dir/X.001\""
+type_into_window "Öffnen" "\"$dir/X.001\""
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "Alt+D, drop: the dialog did not close"
 xdotool windowactivate --sync "$win"

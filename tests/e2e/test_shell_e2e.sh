@@ -45,17 +45,11 @@ wait_for '[[ -f "$E2E_WORK/danach.bin" ]]' || fail "the program did not answer a
 
 # Both dialogs, confirmed: a source from the home folder, then the target named in the save dialog.
 xdotool key alt+d
-wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog"
-xdotool windowactivate --sync "$(window_named "Öffnen")"
-sleep 0.3
-xdotool type --delay 5 "$HOME/Dokumente/teil.001"
-sleep 0.3
+type_into_window "Öffnen" "$HOME/Dokumente/teil.001"
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
 xdotool key alt+z
-wait_for '[[ -n "$(window_named "Speichern unter")" ]]' || fail "Alt+Z opened no dialog titled 'Speichern unter'"
-xdotool windowactivate --sync "$(window_named "Speichern unter")"
-sleep 0.3
+activate_window "Speichern unter"
 xdotool key ctrl+a
 xdotool type --delay 5 "$E2E_WORK/aus-dialog.bin"
 xdotool key Return

@@ -18,9 +18,8 @@ printf 'Schluss' >"$third"
 e2e_start_desktop
 "$app" &
 E2E_APP_PID=$!
-"$drag_source" "$third" &
-drag_pid=$!
-trap 'kill "$drag_pid" 2>/dev/null || true; e2e_cleanup' EXIT
+"$drag_source" "$third" >"$E2E_WORK/ziehen.log" &
+E2E_BACKGROUND+=($!)
 
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" && -n "$(window_named Ziehquelle)" ]]' ||
     fail "windows did not appear"
@@ -31,26 +30,13 @@ xdotool windowactivate --sync "$win"
 
 # Alt+D opens the open dialog (German: "Öffnen"); two quoted names and Enter confirm it.
 xdotool key alt+d
-wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog titled 'Öffnen'"
-dialog="$(window_named "Öffnen")"
-xdotool windowactivate --sync "$dialog"
-sleep 0.3
-xdotool type --delay 10 "\"$E2E_WORK/film.avi.001\" \"$E2E_WORK/film.avi.002\""
-sleep 0.3
+type_into_window "Öffnen" "\"$E2E_WORK/film.avi.001\" \"$E2E_WORK/film.avi.002\""
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
 
 # A real XDND drag from the other program onto the list.
-eval "$(xdotool getwindowgeometry --shell "$source_win")"
-xdotool mousemove --sync $((X + 60)) $((Y + 60)) mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((X + 60 - step * 70)) $((Y + 60 - step * 30))
-    sleep 0.05
-done
-xdotool mousemove --sync 80 120
-sleep 0.2
-xdotool mouseup 1
-sleep 0.5
+drag_to "$source_win" 80 120
+wait_for 'grep -q genommen "$E2E_WORK/ziehen.log"' 5 || fail "the drop was not taken"
 
 # The drop proposed the target from its name, replacing the dialog's proposal; Alt+K joins.
 xdotool windowactivate --sync "$win"
@@ -65,11 +51,10 @@ import -window "$win" "$artifacts/kettwerk-nach-dem-verkettieren.png" || echo "n
 
 # One name typed without quotes (the completion list opens), Enter, and Alt+K at once.
 xdotool key alt+d
-wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "Alt+D opened no dialog the second time"
-xdotool windowactivate --sync "$(window_named "Öffnen")"
-sleep 0.3
-xdotool type --delay 10 "$E2E_WORK/film.avi.001"
-sleep 0.5
+type_into_window "Öffnen" "$E2E_WORK/film.avi.001"
+# The completion list opens as the name is typed; Enter must still confirm the dialog.
+wait_for '[[ "$(xdotool search --onlyvisible --pid "$E2E_APP_PID" 2>/dev/null | wc -l)" -ge 3 ]]' 5 ||
+    fail "no completion list opened under the typed name"
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
 xdotool key alt+k
