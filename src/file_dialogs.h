@@ -38,6 +38,11 @@ private:
     std::optional<T> answer_;
 };
 
+// Qt's dialog offers no API for some of what these dialogs do, so they reach into it for its child widgets, by
+// object name: "fileNameEdit" (the name field, a QLineEdit), "listView" (the file list, a QAbstractItemView),
+// "buttonBox" (Open or Save, a QDialogButtonBox), and "fileTypeCombo" and "fileTypeLabel" (hidden). A test
+// fails if a Qt version names any of them otherwise.
+//
 // What both dialogs share: Qt's own dialog, without a file type to choose, whose name field is ready for typing
 // whenever it opens and which leaves nothing of itself on the screen when it closes.
 class FileDialogBase : public QFileDialog {

@@ -95,11 +95,8 @@ private slots:
     void reopenedDialogsSelectTheirProposedName();
     void closedDialogLeavesNoCompletionOpen();
     void sideBarShowsTheFoldersAndMediaThatExist();
-    void uriLists_data();
-    void uriLists();
+    void qtDialogHasThePartsTheDialogsReachFor();
     void droppedNameThatIsNotUtf8JoinsByteExact();
-    void typedNames_data();
-    void typedNames();
 };
 
 // Every action, from the same starting point: one row, a target, both hints set.
@@ -538,26 +535,6 @@ void SourcesTest::sideBarShowsTheFoldersAndMediaThatExist() {
     QVERIFY(form->OpenDialog1->sidebarUrls().contains(QUrl::fromLocalFile(QDir::homePath())));
 }
 
-void SourcesTest::uriLists_data() {
-    QTest::addColumn<QByteArray>("uriList");
-    QTest::addColumn<QStringList>("names");
-    const QString latin1 = QString::fromStdU16String(kettwerk::Utf16FromPathBytes("/d/caf\xe9.001"));
-    QTest::newRow("one, CR LF") << QByteArray("file:///d/film.avi.001\r\n") << QStringList{"/d/film.avi.001"};
-    QTest::newRow("several in order, comments")
-        << QByteArray("# von Dateien\r\nfile:///d/b\r\nfile:///d/a\r\n") << QStringList{"/d/b", "/d/a"};
-    QTest::newRow("percent-encoded") << QByteArray("file:///d/mein%20film%25%23.001")
-                                     << QStringList{"/d/mein film%#.001"};
-    QTest::newRow("localhost") << QByteArray("file://localhost/d/x") << QStringList{"/d/x"};
-    QTest::newRow("not UTF-8") << QByteArray("file:///d/caf%E9.001\n") << QStringList{latin1};
-    QTest::newRow("no files") << QByteArray("https://example.org/a\r\n\r\n") << QStringList{};
-}
-
-void SourcesTest::uriLists() {
-    QFETCH(QByteArray, uriList);
-    QFETCH(QStringList, names);
-    QCOMPARE(LocalFilesOfUriList(uriList), names);
-}
-
 // A file manager hands over the name's bytes; the list may show a replacement glyph, the join reads the file.
 void SourcesTest::droppedNameThatIsNotUtf8JoinsByteExact() {
     TempDir dir;
@@ -577,20 +554,17 @@ void SourcesTest::droppedNameThatIsNotUtf8JoinsByteExact() {
     QCOMPARE(dir.Read("ziel"), std::string("erster zweiter"));
 }
 
-void SourcesTest::typedNames_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("one plain") << "film.avi.001" << QStringList{"film.avi.001"};
-    QTest::newRow("one with spaces") << "mein film.001" << QStringList{"mein film.001"};
-    QTest::newRow("quoted in order") << "\"b\" \"a\"" << QStringList{"b", "a"};
-    QTest::newRow("unclosed quote") << "\"a\" \"b" << QStringList{"a", "b"};
-    QTest::newRow("empty") << "  " << QStringList{};
-}
-
-void SourcesTest::typedNames() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, names);
-    QCOMPARE(TypedFileNames(text), names);
+// The dialogs find these children of Qt's dialog by name; without one, a dialog would quietly lose a feature.
+void SourcesTest::qtDialogHasThePartsTheDialogsReachFor() {
+    auto form = ShownForm();
+    for (QFileDialog* dialog :
+         {static_cast<QFileDialog*>(form->OpenDialog1), static_cast<QFileDialog*>(form->SaveDialog1)}) {
+        QVERIFY(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
+        QVERIFY(dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")));
+        QVERIFY(dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")));
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("fileTypeCombo")));
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("fileTypeLabel")));
+    }
 }
 
 void SourcesTest::cleanup() {

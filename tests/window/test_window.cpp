@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "error_box.h"
@@ -56,6 +57,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == ListBox1->viewport() && event->type() == QEvent::Paint) {
             ++viewportPaints;
+            if (onPaint) {
+                onPaint();
+            }
         }
         return TVerkettierenForm::eventFilter(watched, event);
     }
@@ -63,6 +67,7 @@ public:
     QStringList calls;
     int viewportPaints = 0;
     int paintsAtLastMark = 0;
+    std::function<void()> onPaint;  // runs as each paint of the list begins
 };
 
 std::unique_ptr<ObservedForm> ShownObservedForm() {
@@ -94,6 +99,8 @@ private slots:
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
     void longSourceIsMarkedAndPaintedWhileItIsCopied();
+    void lastMarkIsPaintedWithoutAFurtherCall();
+    void markedRowIsScrolledIntoView();
     void screenReadersKnowTheListAndTheEdit();
 };
 
@@ -373,7 +380,7 @@ void WindowTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
     QVERIFY(mkfifo(dir.Path("lang.002").c_str(), 0644) == 0);
     // A reader of the test's own lets the writer open at once; it never reads.
     const int holder = open(dir.Path("lang.002").c_str(), O_RDONLY | O_NONBLOCK);
-    const int writer = open(dir.Path("lang.002").c_str(), O_WRONLY);
+    int writer = open(dir.Path("lang.002").c_str(), O_WRONLY);
     QVERIFY(holder >= 0 && writer >= 0);
 
     auto form = ShownObservedForm();
@@ -392,14 +399,95 @@ void WindowTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
         markShown = true;
         QVERIFY(write(writer, "zwei", 4) == 4);
         close(writer);
+        writer = -1;
     });
     poll->start();
+    // The test's own limit: a mark that is never painted must fail the test, not hold it.
+    QTimer::singleShot(5'000, form.get(), [&] {
+        if (writer >= 0) {
+            close(writer);
+            writer = -1;
+        }
+    });
     form->Button3->click();
 
     QVERIFY(markShown);
     QCOMPARE(dir.Read("ziel"), std::string("einszweidrei"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
     close(holder);
+}
+
+// A source that follows within a paint interval of the list's last paint is marked, and then the join waits for
+// a long time without another progress call: the list still catches up with that mark, by itself. The first
+// source is let go as the list paints its first mark, so that no paint asked for earlier is still to come.
+void WindowTest::lastMarkIsPaintedWithoutAFurtherCall() {
+    TempDir dir;
+    const std::string first = dir.Path("erst.001"), held = dir.Path("lang.002");
+    QVERIFY(mkfifo(first.c_str(), 0644) == 0 && mkfifo(held.c_str(), 0644) == 0);
+    // Readers of the test's own let the writers open at once; they never read.
+    const int holders[] = {open(first.c_str(), O_RDONLY | O_NONBLOCK), open(held.c_str(), O_RDONLY | O_NONBLOCK)};
+    int firstWriter = open(first.c_str(), O_WRONLY);
+    int heldWriter = open(held.c_str(), O_WRONLY);
+    QVERIFY(holders[0] >= 0 && holders[1] >= 0 && firstWriter >= 0 && heldWriter >= 0);
+
+    auto form = ShownObservedForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    AddRows(*form, {QString::fromStdString(first), QString::fromStdString(held)});
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    bool markShown = false;
+    form->onPaint = [&] {
+        if (form->ListBox1->currentRow() == 0 && firstWriter >= 0) {
+            close(firstWriter);  // the first source ends: the second is marked at once
+            firstWriter = -1;
+        } else if (form->ListBox1->currentRow() == 1 && form->viewportPaints > form->paintsAtLastMark &&
+                   heldWriter >= 0) {
+            markShown = true;
+            close(heldWriter);
+            heldWriter = -1;
+        }
+    };
+    // The test's own limit: without the catch-up, the held source would wait for good.
+    QTimer::singleShot(5'000, form.get(), [&] {
+        if (firstWriter >= 0) {
+            close(firstWriter);
+            firstWriter = -1;
+        }
+        if (heldWriter >= 0) {
+            close(heldWriter);
+            heldWriter = -1;
+        }
+    });
+    form->Button3->click();
+    form->onPaint = nullptr;
+
+    QVERIFY(markShown);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    for (const int holder : holders) {
+        close(holder);
+    }
+}
+
+// With more sources than the list shows, the row being joined is scrolled into view.
+void WindowTest::markedRowIsScrolledIntoView() {
+    TempDir dir;
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) {
+        rows << QString::fromStdU16String(dir.Write("teil." + std::to_string(1000 + i), "x"));
+    }
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    AddRows(*form, rows);
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    form->Button3->click();
+
+    QCOMPARE(form->ListBox1->currentRow(), 199);
+    const QRect shown = form->ListBox1->visualItemRect(form->ListBox1->currentItem());
+    // Rows wider than the list are cut at its right edge; what counts is the height.
+    QVERIFY2(shown.top() >= 0 && shown.bottom() < form->ListBox1->viewport()->height(),
+             qPrintable(QStringLiteral("the last row is at %1 to %2 of %3")
+                            .arg(shown.top())
+                            .arg(shown.bottom())
+                            .arg(form->ListBox1->viewport()->height())));
 }
 
 void WindowTest::screenReadersKnowTheListAndTheEdit() {
