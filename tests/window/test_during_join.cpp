@@ -95,6 +95,21 @@ private:
     bool fired_ = false;
 };
 
+// What every case starts with: the window, shown and active, listing [a.001 ("eins"), the held pipe] for the
+// target ziel; a case adds rows of its own.
+struct HeldJoin {
+    HeldJoin() : a(QString::fromStdU16String(dir.Write("a.001", "eins"))), slow(dir, "lang.002"), form(ShownForm()) {
+        form->ListBox1->addItems({a, slow.Path()});
+        form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    }
+    bool Ready() const { return slow.Ready() && QTest::qWaitForWindowActive(form.get()); }
+
+    TempDir dir;
+    QString a;
+    HeldSource slow;
+    std::unique_ptr<TVerkettierenForm> form;
+};
+
 QPointF CentreOf(QWidget* control) {
     return control->mapTo(control->window(), control->rect().center());
 }
@@ -144,154 +159,132 @@ private slots:
 // drop, Alt+K. Nothing of it runs while the join does; afterwards, in that order: the whole list is joined into
 // ziel again, the list is cleared, the drop's name is appended and proposes its target, and that is joined.
 void DuringJoinTest::inputRunsAfterTheJoinInTheOrderItCame() {
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    const QString b = QString::fromStdU16String(dir.Write("b.003", "drei"));
-    const QString dropped = QString::fromStdU16String(dir.Write("abgelegt.004", "vier"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-
-    auto form = ShownForm();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ListBox1->addItems({a, slow.Path(), b});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    const QString b = QString::fromStdU16String(held.dir.Write("b.003", "drei"));
+    const QString dropped = QString::fromStdU16String(held.dir.Write("abgelegt.004", "vier"));
+    held.form->ListBox1->addItem(b);
     QStringList order;
     // Pressed comes before the click's handler runs, keys and mouse alike.
-    QObject::connect(form->Button3, &QPushButton::pressed, form.get(),
-                     [&] { order << QStringLiteral("join %1").arg(form->ListBox1->count()); });
-    QObject::connect(form->Button4, &QPushButton::pressed, form.get(), [&] { order << QStringLiteral("clear"); });
+    QObject::connect(held.form->Button3, &QPushButton::pressed, held.form.get(),
+                     [&] { order << QStringLiteral("join %1").arg(held.form->ListBox1->count()); });
+    QObject::connect(held.form->Button4, &QPushButton::pressed, held.form.get(),
+                     [&] { order << QStringLiteral("clear"); });
 
     QStringList seenWhileJoining;
     int rowsWhileJoining = -1;
-    QWindow* window = form->windowHandle();
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
         PressAltKey(window, Qt::Key_K, "k");
-        ClickAt(window, CentreOf(form->Button4));
+        ClickAt(window, CentreOf(held.form->Button4));
         Deliver();
-        QVERIFY(DragAndDrop(form.get(), FileUrls({dropped})));  // taken at once, while the join runs
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({dropped})));  // taken at once, while the join runs
         PressAltKey(window, Qt::Key_K, "k");
-        QTimer::singleShot(100, form.get(), [&] {
+        QTimer::singleShot(100, held.form.get(), [&] {
             seenWhileJoining = order;
-            rowsWhileJoining = form->ListBox1->count();
-            slow.Release("zwei");
+            rowsWhileJoining = held.form->ListBox1->count();
+            held.slow.Release("zwei");
         });
     });
-    form->Button3->click();
+    held.form->Button3->click();
 
     QVERIFY(waits.Fired());
     QCOMPARE(seenWhileJoining, QStringList({"join 3"}));
     QCOMPARE(rowsWhileJoining, 3);
     QTRY_COMPARE(order, QStringList({"join 3", "join 3", "clear", "join 1"}));
-    QCOMPARE(Rows(*form), QStringList({dropped}));
-    QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("abgelegt")));
-    QCOMPARE(dir.Read("ziel"), std::string("einsdrei"));  // the second time the pipe had no writer left
-    QCOMPARE(dir.Read("abgelegt"), std::string("vier"));
-    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    QCOMPARE(Rows(*held.form), QStringList({dropped}));
+    QCOMPARE(held.form->LabeledEdit1->text(), QString::fromStdString(held.dir.Path("abgelegt")));
+    QCOMPARE(held.dir.Read("ziel"), std::string("einsdrei"));  // the second time the pipe had no writer left
+    QCOMPARE(held.dir.Read("abgelegt"), std::string("vier"));
+    QCOMPARE(held.form->windowTitle(), QStringLiteral("Fertig!"));
 }
 
 // Text typed into the target edit during the join, at a cursor placed by a click, comes before a drop made after
 // it: the drop's proposal replaces the text, not the reverse.
 void DuringJoinTest::typingBeforeADropIsReplacedByItsProposal() {
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-    auto form = ShownForm();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ListBox1->addItems({a, slow.Path()});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
-    form->ListBox1->setFocus();
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->ListBox1->setFocus();
 
-    QWindow* window = form->windowHandle();
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
-        ClickAt(window, CentreOf(form->LabeledEdit1));
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        ClickAt(window, CentreOf(held.form->LabeledEdit1));
         for (const char* letter : {"x", "y"}) {
             const Qt::Key key = Qt::Key(QChar::fromLatin1(letter[0]).toUpper().unicode());
             QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, key, Qt::NoModifier, letter);
             QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, key, Qt::NoModifier, letter);
         }
         Deliver();
-        QVERIFY(DragAndDrop(form.get(), FileUrls({QStringLiteral("/quelle/teil.001")})));
-        QTimer::singleShot(50, form.get(), [&] { slow.Release("zwei"); });
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({QStringLiteral("/quelle/teil.001")})));
+        QTimer::singleShot(50, held.form.get(), [&] { held.slow.Release("zwei"); });
     });
-    form->Button3->click();
+    held.form->Button3->click();
 
     QVERIFY(waits.Fired());
-    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
-    QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("/quelle/teil"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->LabeledEdit1));  // the held click's focus
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
+    QCOMPARE(held.form->LabeledEdit1->text(), QStringLiteral("/quelle/teil"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(held.form->LabeledEdit1));  // the held click's focus
 }
 
 // The error box is news and comes first; what the user asked for during the join still happens after it: the
 // list is cleared and the window closes.
 void DuringJoinTest::failedJoinShowsItsErrorFirstThenTheHeldInputRuns() {
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-    auto form = ShownForm();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ListBox1->addItems({a, slow.Path(), QString::fromStdString(dir.Path("fehlt.003"))});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->ListBox1->addItem(QString::fromStdString(held.dir.Path("fehlt.003")));
 
-    QWindow* window = form->windowHandle();
+    QWindow* window = held.form->windowHandle();
     int rowsWhenTheBoxOpened = -1;
     bool visibleWhenTheBoxOpened = false;
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
-        ClickAt(window, CentreOf(form->Button4));
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        ClickAt(window, CentreOf(held.form->Button4));
         QWindowSystemInterface::handleCloseEvent<Async>(window);
         Deliver();
-        slow.Release("zwei");
+        held.slow.Release("zwei");
     });
     const WhenModalOpens<QMessageBox> box([&](QMessageBox* opened) {
-        rowsWhenTheBoxOpened = form->ListBox1->count();
-        visibleWhenTheBoxOpened = form->isVisible();
+        rowsWhenTheBoxOpened = held.form->ListBox1->count();
+        visibleWhenTheBoxOpened = held.form->isVisible();
         QCOMPARE(opened->text(), QStringLiteral("Datei nicht gefunden."));
         opened->button(QMessageBox::Ok)->click();
     });
-    form->Button3->click();
+    held.form->Button3->click();
 
     QVERIFY(waits.Fired());
     QVERIFY(box.Fired());
     QCOMPARE(rowsWhenTheBoxOpened, 3);
     QVERIFY(visibleWhenTheBoxOpened);
-    QCOMPARE(form->ListBox1->count(), 0);
-    QVERIFY(!form->isVisible());  // the held close request, after the box
-    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
+    QCOMPARE(held.form->ListBox1->count(), 0);
+    QVERIFY(!held.form->isVisible());  // the held close request, after the box
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
 }
 
 // A screen reader's press of "Liste löschen" or "Verkettieren" reaches the button directly, not through the
 // window system: it waits like any other input and runs after the join.
 void DuringJoinTest::pressesOfAssistiveTechnologyWaitToo() {
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-    auto form = ShownForm();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ListBox1->addItems({a, slow.Path()});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    HeldJoin held;
+    QVERIFY(held.Ready());
     QAccessible::setActive(true);
     int rowsBeforeRelease = -1;
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
-        for (QPushButton* button : {form->Button3, form->Button4}) {
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        for (QPushButton* button : {held.form->Button3, held.form->Button4}) {
             QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
             QVERIFY(actions);
             actions->doAction(QAccessibleActionInterface::pressAction());
         }
         // The press is animated: the click comes a little later, still during the join.
-        QTimer::singleShot(400, form.get(), [&] {
-            rowsBeforeRelease = form->ListBox1->count();
-            slow.Release("zwei");
+        QTimer::singleShot(400, held.form.get(), [&] {
+            rowsBeforeRelease = held.form->ListBox1->count();
+            held.slow.Release("zwei");
         });
     });
-    form->Button3->click();
+    held.form->Button3->click();
 
     QVERIFY(waits.Fired());
     QCOMPARE(rowsBeforeRelease, 2);
     // The held join ran first, on the whole list (the pipe had no writer left by then), then the clear.
-    QCOMPARE(dir.Read("ziel"), std::string("eins"));
-    QCOMPARE(form->ListBox1->count(), 0);
+    QCOMPARE(held.dir.Read("ziel"), std::string("eins"));
+    QCOMPARE(held.form->ListBox1->count(), 0);
 }
 
 void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow_data() {
@@ -304,17 +297,11 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow_data() {
 // ending meanwhile) keeps the program: the join finishes and then the first request closes the window.
 void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     QFETCH(bool, answerNein);
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-    auto form = ShownForm();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->ListBox1->addItems({a, slow.Path()});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    HeldJoin held;
+    QVERIFY(held.Ready());
 
-    QWindow* window = form->windowHandle();
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
         QWindowSystemInterface::handleCloseEvent<Async>(window);
         QWindowSystemInterface::handleCloseEvent<Async>(window);
     });
@@ -326,15 +313,15 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
         for (QAbstractButton* button : box->buttons()) {
             buttons << button->text();
         }
-        visibleWhileAsking = form->isVisible();
+        visibleWhileAsking = held.form->isVisible();
         if (answerNein) {
             box->button(QMessageBox::No)->click();
-            QTimer::singleShot(50, form.get(), [&] { slow.Release("zwei"); });
+            QTimer::singleShot(50, held.form.get(), [&] { held.slow.Release("zwei"); });
         } else {
-            slow.Release("zwei");
+            held.slow.Release("zwei");
         }
     });
-    form->Button3->click();
+    held.form->Button3->click();
 
     QVERIFY(waits.Fired());
     QVERIFY(asks.Fired());
@@ -342,33 +329,28 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
                                       "Die Zieldatei bleibt dann unvollständig."));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(visibleWhileAsking);
-    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
-    QTRY_VERIFY(!form->isVisible());
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
+    QTRY_VERIFY(!held.form->isVisible());
 }
 
 // Once the application was told to quit, every event loop's exec returns at once. The wait must still sleep
 // until something comes and handle what comes: a timer set during the join fires before it ends. The pipe is let
 // go from another thread, so that a wait that handles nothing cannot hang the test.
 void DuringJoinTest::quitDuringTheJoinLeavesTheWaitIdleAndAnswering() {
-    TempDir dir;
-    const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
-    HeldSource slow(dir, "lang.002");
-    QVERIFY(slow.Ready());
-    auto form = ShownForm();
-    form->ListBox1->addItems({a, slow.Path()});
-    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    HeldJoin held;
+    QVERIFY(held.Ready());
 
     bool firedDuringTheJoin = false;
     std::thread release;
-    const WhenJoinWaits waits(*form, 1, QStringLiteral("Bearbeitet: ") + a, [&] {
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
         QCoreApplication::exit(0);
-        QTimer::singleShot(10, form.get(), [&] { firedDuringTheJoin = form->windowTitle() != "Fertig!"; });
+        QTimer::singleShot(10, held.form.get(), [&] { firedDuringTheJoin = held.form->windowTitle() != "Fertig!"; });
         release = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            slow.Release("zwei");
+            held.slow.Release("zwei");
         });
     });
-    form->Button3->click();
+    held.form->Button3->click();
     if (release.joinable()) {
         release.join();
     }
@@ -378,7 +360,7 @@ void DuringJoinTest::quitDuringTheJoinLeavesTheWaitIdleAndAnswering() {
 
     QVERIFY(waits.Fired());
     QVERIFY(firedDuringTheJoin);
-    QCOMPARE(dir.Read("ziel"), std::string("einszwei"));
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
 }
 
 void DuringJoinTest::cleanup() {
