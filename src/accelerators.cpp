@@ -19,20 +19,30 @@ QChar AcceleratorOf(const QPushButton* button) {
 ImmediateAccelerators::ImmediateAccelerators(QWidget* window, QList<QPushButton*> buttons)
     : QObject(window), window_(window), buttons_(std::move(buttons)) {
     for (QPushButton* button : buttons_) {
-        button->setShortcut(QKeySequence());
-        // Letter keys carry the upper-case letter's code.
+        // The button keeps its own mnemonic (Alt+letter), which screen readers announce as its key binding; its
+        // shortcut event is taken here, before the button would animate the click.
+        button->installEventFilter(this);
+        // Letter keys carry the upper-case letter's code. Alt+Shift+letter is the same accelerator.
         const Qt::Key key = Qt::Key(AcceleratorOf(button).toUpper().unicode());
-        for (const Qt::KeyboardModifiers modifiers :
-             {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
-            auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), window_);
-            connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
+        auto* shifted = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, key)), window_);
+        for (auto signal : {&QShortcut::activated, &QShortcut::activatedAmbiguously}) {
+            connect(shifted, signal, button, [button] { button->click(); });
         }
     }
     window_->installEventFilter(this);
 }
 
-// A push button ignores letter keys, so they reach the window; the bare accelerator letter then clicks as Alt would.
 bool ImmediateAccelerators::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && buttons_.contains(button)) {
+            // Also when ambiguous: whatever else matched the key clicks this same button.
+            button->click();
+            return true;
+        }
+        return false;
+    }
+    // A push button ignores letter keys, so they reach the window; the bare accelerator letter then clicks as Alt
+    // would.
     if (watched != window_ || event->type() != QEvent::KeyPress) {
         return false;
     }

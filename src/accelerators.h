@@ -8,8 +8,9 @@ class QWidget;
 
 // The buttons' accelerator letters ("Ver&kettieren": k), clicking at once as a mouse click does: Alt+letter from
 // anywhere in the window, compared without regard to case (so Alt+Shift+letter too), and the bare letter while a
-// button has the focus. A button's own mnemonic is given up for it: it animates the click and fires it 100 ms
-// later, after input the user gave next. The "&" still underlines the letter.
+// button has the focus. The buttons keep their mnemonics, so that assistive technology announces them, but not
+// the way a button handles one: it would animate the click and fire it 100 ms later, after input the user gave
+// next, and move the focus.
 class ImmediateAccelerators : public QObject {
     Q_OBJECT
 

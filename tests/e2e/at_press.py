@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Presses a button of a running program through the accessibility bus, as a screen reader does (AT-SPI's
-# doAction), and says whether it found the button.
+# doAction), and prints the key binding the button announces for its press.
 #   at_press.py APPLICATION BUTTON
 import sys
 import time
@@ -29,8 +29,9 @@ def main():
     action = button.queryAction()
     for i in range(action.nActions):
         if action.getName(i) == "Press":
+            binding = action.getKeyBinding(i)
             action.doAction(i)
-            print("gedrückt")
+            print(binding)
             return 0
     print(f"at_press: '{caption}' offers no Press action", file=sys.stderr)
     return 1

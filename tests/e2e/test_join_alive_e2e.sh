@@ -84,6 +84,9 @@ read -r x y < <(clear_button "$win")
 xdotool key alt+k mousemove --sync "$x" "$y" click 1
 wait_for '[[ "$(cat "$targets/sofort" 2>/dev/null)" == klein ]]' 10 ||
     fail "Alt+K then a click on 'Liste löschen' left '$(cat "$targets/sofort" 2>&1)'"
+# Alt+Shift+K is the same accelerator (the list is empty now: the join empties the target).
+xdotool key alt+shift+k
+wait_for '[[ -f "$targets/sofort" && ! -s "$targets/sofort" ]]' 10 || fail "Alt+Shift+K did not join"
 
 # Alt+K, Alt+K, a click on "Liste löschen" during a join: the second join still has the whole list.
 slow_source "$E2E_WORK/lang.002" 1M

@@ -176,7 +176,8 @@ echo "ok: a failed join, then the held input"
 #    joins again after the join, then "Liste löschen" empties the list.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_held_join "$dir/klein.003"
-"$at_press" Kettwerk Verkettieren >/dev/null || fail "no press of Verkettieren over AT-SPI"
+binding="$("$at_press" Kettwerk Verkettieren)" || fail "no press of Verkettieren over AT-SPI"
+[[ "$binding" == *k* || "$binding" == *K* ]] || fail "Verkettieren announces the key binding '$binding'"
 "$at_press" Kettwerk "Liste löschen" >/dev/null || fail "no press of Liste löschen over AT-SPI"
 expect_nothing_ran "presses over AT-SPI"
 release

@@ -501,6 +501,17 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
     QCOMPARE(edit->role(), QAccessible::EditableText);
     QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Zieldatei:"));
     QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));  // nothing visible changed
+
+    // Each button's press is announced with its accelerator.
+    const QList<std::pair<QPushButton*, QString>> buttons = {{form->Button1, QStringLiteral("Alt+D")},
+                                                             {form->Button2, QStringLiteral("Alt+Z")},
+                                                             {form->Button3, QStringLiteral("Alt+K")},
+                                                             {form->Button4, QStringLiteral("Alt+L")}};
+    for (const auto& [button, keys] : buttons) {
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keys});
+    }
 }
 
 void WindowTest::cleanup() {
