@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "file_columns.h"
+
 namespace {
 
 // The item dialog of Qt offers a file type box even without filters; there is nothing to choose here.
@@ -90,6 +92,7 @@ FileDialogBase::FileDialogBase(QWidget* parent)
     setSizeGripEnabled(true);
     HideFileTypeChoice(this);
     setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
+    setItemDelegate(new FileColumnsInDefaultLocale(this));
     if (nameEdit_) {
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
         // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.
@@ -110,6 +113,15 @@ int FileDialogBase::ExecWithNameSelected() {
     userTyped_ = false;
     SelectNameLater();
     return exec();
+}
+
+void FileDialogBase::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    // Once, when the dialog is laid out but not yet on the screen.
+    if (!fitted_) {
+        FitFileColumns(this);
+        fitted_ = true;
+    }
 }
 
 void FileDialogBase::done(int result) {

@@ -54,6 +54,7 @@ public:
     void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     QLineEdit* NameEdit() const { return nameEdit_; }
     // Shows the dialog modally, with the name field's text selected so that typing replaces it.
     int ExecWithNameSelected();
@@ -64,6 +65,7 @@ private:
 
     QLineEdit* nameEdit_;
     bool userTyped_ = false;
+    bool fitted_ = false;  // the columns and the width are fitted once, as the dialog is first shown
 };
 
 // Several files at once, every file listed, no file type to choose, and a typed name of a file that does not

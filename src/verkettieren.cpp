@@ -92,6 +92,8 @@ void PrepareApplication(QTranslator& translator) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&translator);
     }
+    // The program speaks German only: numbers, sizes, dates and file types too, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // The title of the error boxes. Deliberately not the display name, which Qt would append to every caption.
     QApplication::setApplicationName(QStringLiteral("Kettwerk"));
     // The program keeps nothing between runs, but Qt's file dialog stores its history and last folder in the

@@ -1,22 +1,30 @@
 // The application shell: the full-stop rule, the messages of exceptions, the error box and the guards.
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <new>
 #include <stdexcept>
 
 #include "error_box.h"
+#include "file_columns.h"
+#include "file_dialogs.h"
 #include "join_error.h"
+#include "modal_watch.h"
 #include "no_window_left.h"
 #include "shown_form.h"
+#include "temp_dir.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
+using kettwerk::testing::TempDir;
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -30,6 +38,7 @@ private slots:
     void boxShowsTextAsPlainText();
     void backstopCatchesWhatEscapesAnEventHandler();
     void startUpGivesTheIconAndKeepsNoSettings();
+    void dialogColumnsAreGermanAndUncut();
 };
 
 void ShellTest::fullStopRule_data() {
@@ -137,6 +146,41 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     settings.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
     settings.sync();
     QVERIFY(!QFileInfo::exists(settings.fileName()));
+}
+
+// Whatever the system's locale (the suite runs under LANG=C and en_US.UTF-8), the dialog's columns are German:
+// the size, the type, the date; and each is wide enough for what it shows.
+void ShellTest::dialogColumnsAreGermanAndUncut() {
+    QTranslator translator;
+    PrepareApplication(translator);
+    TempDir dir;
+    dir.Write("klein.txt", "0123456789abcd");
+    auto form = ShownForm();
+    form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+    QStringList shown;
+    QList<bool> fits;
+    const kettwerk::testing::WhenModalOpens<QFileDialog> reads([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 10'000));
+        const QFontMetrics metrics(view->font());
+        int total = 0;
+        for (int column = 0; column < 4; ++column) {
+            const QModelIndex cell = view->model()->index(0, column, view->rootIndex());
+            shown << FileColumnsInDefaultLocale::TextOf(cell);
+            fits << (metrics.horizontalAdvance(shown.last()) < view->header()->sectionSize(column));
+            total += view->header()->sectionSize(column);
+        }
+        fits << (total <= view->viewport()->width());
+        dialog->reject();
+    });
+    form->Button1->click();
+    QVERIFY(reads.Fired());
+    QCOMPARE(shown.value(1), QStringLiteral("14 Bytes"));
+    QCOMPARE(shown.value(2), QStringLiteral("Einfaches Textdokument"));
+    const QDateTime modified = QFileInfo(QString::fromStdString(dir.Path("klein.txt"))).lastModified();
+    QCOMPARE(shown.value(3), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
+    QCOMPARE(fits, QList<bool>(5, true));
 }
 
 void ShellTest::cleanup() {
