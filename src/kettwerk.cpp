@@ -23,6 +23,7 @@
 #include "held_input.h"
 #include "join_job.h"
 #include "row_marks.h"
+#include "source_list_box.h"
 #include "window_font.h"
 
 const char16_t* const InstructionsText =
@@ -61,7 +62,7 @@ void TVerkettierenForm::CreateComponents() {
     setWindowTitle(QStringLiteral("Dateien verkettieren"));
 
     OpenDialog1 = new TOpenDialog(this);
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new TListBox(this);
     SaveDialog1 = new TSaveDialog(this);
     Button1 = MakeButton(this, QStringLiteral("&Dateien hinzufügen"));
     LabeledEdit1 = new QLineEdit(this);

@@ -33,6 +33,8 @@ public:
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
+            // Shown however the focus came (see TListBox).
+            focus.state |= QStyle::State_KeyboardFocusChange;
             focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
             option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
         }

@@ -101,6 +101,7 @@ private slots:
     void longSourceIsMarkedAndPaintedWhileItIsCopied();
     void lastMarkIsPaintedWithoutAFurtherCall();
     void markedRowIsScrolledIntoView();
+    void focusOnTheListIsVisible();
     void screenReadersKnowTheListAndTheEdit();
 };
 
@@ -488,6 +489,23 @@ void WindowTest::markedRowIsScrolledIntoView() {
                             .arg(shown.top())
                             .arg(shown.bottom())
                             .arg(form->ListBox1->viewport()->height())));
+}
+
+// The list shows that it has the focus, empty or with rows, however the focus came to it.
+void WindowTest::focusOnTheListIsVisible() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (const bool withRows : {false, true}) {
+        if (withRows) {
+            AddRows(*form, {QStringLiteral("/d/a.001"), QStringLiteral("/d/b.002")});
+        }
+        form->Button1->setFocus();
+        QTRY_VERIFY(!form->ListBox1->hasFocus());
+        const QImage without = form->ListBox1->grab().toImage();
+        form->ListBox1->setFocus(Qt::OtherFocusReason);  // as at start, not by the keyboard
+        QTRY_VERIFY(form->ListBox1->hasFocus());
+        QVERIFY2(form->ListBox1->grab().toImage() != without, withRows ? "with rows" : "empty");
+    }
 }
 
 void WindowTest::screenReadersKnowTheListAndTheEdit() {
