@@ -1,5 +1,6 @@
 #include "verkettieren.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -84,10 +85,23 @@ bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+QIcon WindowIcon() {
+    // The square pictures the package installs, 16 to 256 pixels, where the build rendered them; the drawing of
+    // MAINICON itself otherwise.
+    QIcon icon;
+    for (const QString& size : QDir(QStringLiteral(":/kettwerk/icons")).entryList(QDir::Dirs)) {
+        icon.addFile(QStringLiteral(":/kettwerk/icons/%1/kettwerk.png").arg(size));
+    }
+    if (icon.isNull()) {
+        icon.addFile(QStringLiteral(":/kettwerk/MAINICON.xpm"));
+    }
+    return icon;
+}
+
 void PrepareApplication(QTranslator& translator) {
     // The icon is compiled into this library; nothing else refers to it, so the linker would drop it unasked.
     Q_INIT_RESOURCE(kettwerk);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kettwerk/MAINICON.xpm")));
+    QApplication::setWindowIcon(WindowIcon());
     if (translator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&translator);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class QIcon;
 class QTranslator;
 
 // The application shell: start-up, the guard around every handler, and the error box.
@@ -39,6 +40,9 @@ private:
 
 // Where settings would go: a path under /proc, where no folder can be made, so that nothing is read or written.
 inline constexpr char kNoSettingsPath[] = "/proc/self/kettwerk-keeps-no-settings";
+
+// The program's icon for its windows: every size the package installs.
+QIcon WindowIcon();
 
 // Start-up's work on the application object before the main window exists: the icon, Qt's German texts (kept
 // by translator), the title, and no settings read or written.

@@ -20,7 +20,9 @@ E2E_APP_PID=$!
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no window titled 'Dateien verkettieren'"
 win="$(window_named "Dateien verkettieren")"
 xdotool windowactivate --sync "$win"
-xprop -id "$win" _NET_WM_ICON | grep -q "Icon (32 x 21)" || fail "the window has no 32 x 21 icon"
+icons="$(xprop -len 1000000 -id "$win" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')"
+[[ "$icons" == *"Icon (16 x 16)"* && "$icons" == *"Icon (256 x 256)"* ]] ||
+    fail "the window's icons are: $icons"
 
 # Focus starts in the list; two tabs reach the target edit. An empty list joins into an empty target.
 xdotool key --delay 50 Tab Tab

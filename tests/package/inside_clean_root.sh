@@ -30,7 +30,7 @@ cd "$work"
 kettwerk &
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no window titled 'Dateien verkettieren'"
 win="$(window_named "Dateien verkettieren")"
-xprop -id "$win" _NET_WM_ICON | grep -q "Icon (32 x 21)" || fail "the window has no icon"
+xprop -len 1000000 -id "$win" _NET_WM_ICON | grep -q "Icon (256 x 256)" || fail "the window has no icon of 256 pixels"
 xdotool windowfocus --sync "$win"
 xdotool key alt+d
 # The dialog's title comes from the same German catalogue as its buttons "Öffnen" and "Abbrechen".

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -135,7 +136,9 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     PrepareApplication(translator);
     const QIcon icon = QApplication::windowIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.pixmap(QSize(32, 21)).size(), QSize(32, 21));
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
     auto form = ShownForm();
     QVERIFY(!form->windowIcon().isNull());
