@@ -11,7 +11,7 @@ contents="$(mktemp -d)"
 root="$(mktemp -d)"
 trap 'rm -rf "$contents" "$root" "$root.log"' EXIT
 dpkg-deb -x "$deb" "$contents"
-desktop-file-validate "$contents/usr/share/applications/kettwerk.desktop"
+desktop-file-validate "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop"
 appstreamcli validate --pedantic --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
 
 if [[ "$(id -u)" != 0 ]]; then

@@ -108,6 +108,9 @@ void PrepareApplication(QTranslator& translator) {
     }
     // The program speaks German only: numbers, sizes, dates and file types too, whatever the system's locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The window's desktop entry, named after the AppStream id: Wayland's app id names it, and on X11 the entry's
+    // StartupWMClass is the application name, which Qt writes as the window's WM_CLASS.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.kettwerk.kettwerk"));
     // The title of the error boxes. Deliberately not the display name, which Qt would append to every caption.
     QApplication::setApplicationName(QStringLiteral("Kettwerk"));
     // The program keeps nothing between runs, but Qt's file dialog stores its history and last folder in the

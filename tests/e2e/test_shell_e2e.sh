@@ -20,6 +20,10 @@ E2E_APP_PID=$!
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no window titled 'Dateien verkettieren'"
 win="$(window_named "Dateien verkettieren")"
 xdotool windowactivate --sync "$win"
+# The desktop entry finds its window by WM_CLASS.
+entry="$(dirname "$0")/../../src/resources/de.kettwerk.kettwerk.desktop"
+wm_class="$(grep '^StartupWMClass=' "$entry" | cut -d= -f2)"
+xprop -id "$win" WM_CLASS | grep -q ", \"$wm_class\"$" || fail "WM_CLASS is $(xprop -id "$win" WM_CLASS)"
 icons="$(xprop -len 1000000 -id "$win" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')"
 [[ "$icons" == *"Icon (16 x 16)"* && "$icons" == *"Icon (256 x 256)"* ]] ||
     fail "the window's icons are: $icons"

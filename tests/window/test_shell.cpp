@@ -140,6 +140,7 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
     auto form = ShownForm();
     QVERIFY(!form->windowIcon().isNull());
 
