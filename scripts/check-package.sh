@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Checks a built package: lintian (no error, no warning), its desktop entry and AppStream metadata, and, as root
-# with mmdebstrap, an install into a clean Debian 12 root that runs the installed program there.
-#   check-package.sh PACKAGE.deb
+# Checks a built package: lintian on the source and the binary package (no error, no warning, pedantic), its
+# desktop entry and AppStream metadata, and, as root with mmdebstrap, an install into a clean Debian 12 root that
+# runs the installed program there.
+#   check-package.sh PACKAGE.deb   (the .changes of the same build lies beside it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb="$(realpath "$1")"
 
-lintian --fail-on error,warning --info --display-info --pedantic "$deb"
+changes="${deb%.deb}.changes"
+[[ -f "$changes" ]] || { echo "no $changes beside the package" >&2; exit 1; }
+lintian --fail-on error,warning --info --display-info --pedantic "$changes"
 contents="$(mktemp -d)"
 root="$(mktemp -d)"
 trap 'rm -rf "$contents" "$root" "$root.log"' EXIT
