@@ -27,11 +27,11 @@ mirror=()
 if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
     mirror=(/etc/apt/sources.list.d/debian.sources)
 fi
-if ! mmdebstrap --quiet --variant=apt --include=xvfb,xauth,xdotool,x11-utils \
-    --customize-hook="copy-in $deb /tmp" \
-    --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$deb")" \
-    --customize-hook="copy-in tests/package/inside_clean_root.sh /tmp" \
-    --customize-hook='chroot "$1" bash /tmp/inside_clean_root.sh' \
+# autopkgtest runs the package's own test (debian/tests) in the root itself, installing its Depends there.
+dsc="${deb%_*.deb}.dsc"
+if ! mmdebstrap --quiet --variant=apt --include=autopkgtest \
+    --customize-hook="copy-in $deb $dsc ${dsc%.dsc}.tar.xz /tmp" \
+    --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive autopkgtest /tmp/$(basename "$deb") /tmp/$(basename "$dsc") -- null" \
     bookworm "$root" "${mirror[@]}" >"$root.log" 2>&1; then
     if grep -qE "Could not resolve|Failed to fetch|Temporary failure resolving" "$root.log"; then
         echo "skipped: the Debian archive cannot be reached from here ($(grep -m1 -E "resolve|fetch" "$root.log"))"
@@ -40,4 +40,4 @@ if ! mmdebstrap --quiet --variant=apt --include=xvfb,xauth,xdotool,x11-utils \
     cat "$root.log"
     exit 1
 fi
-grep "installed program" "$root.log"
+grep -E "installed program|installed-program +PASS" "$root.log"

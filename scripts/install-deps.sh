@@ -8,7 +8,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
-    packages+=(debhelper dpkg-dev git)
+    # The package build runs the engine's and the offscreen window suites.
+    packages+=(debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
