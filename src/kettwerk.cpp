@@ -24,6 +24,7 @@
 #include "join_job.h"
 #include "row_marks.h"
 #include "source_list_box.h"
+#include "spoken_progress.h"
 #include "window_font.h"
 
 const char16_t* const InstructionsText =
@@ -117,6 +118,7 @@ void TVerkettierenForm::AdaptToDensity() {
     const QFontMetrics metrics(font);
     textHeight_ = CellHeight(font);
     marks_ = new RowMarks(ListBox1, textHeight_);
+    spoken_ = new SpokenProgress(this, ListBox1);
 
     const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
     resize(layout.client.width, layout.client.height);
@@ -197,8 +199,9 @@ void TVerkettierenForm::Starten1Click(QObject*) {
             failure = std::current_exception();
         }
     }
-    // However the join ended, the list shows its last mark now.
+    // However the join ended, the list shows its last mark now, and a screen reader hears what the window shows.
     marks_->CatchUpNow();
+    spoken_->JoinEnded();
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -299,10 +302,12 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
 
 void TVerkettierenForm::MarkSource(std::size_t index) {
     marks_->Mark(index);
+    spoken_->Changed();
 }
 
 void TVerkettierenForm::ShowProgress(std::u16string_view text) {
     setWindowTitle(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    spoken_->Changed();
 }
 
 void TVerkettierenForm::RepaintNow() {

@@ -9,6 +9,7 @@ class BackgroundJoin;
 class HeldInput;
 class ImmediateAccelerators;
 class RowMarks;
+class SpokenProgress;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,7 @@ private:
     HandlerGuard guard_;
     int textHeight_ = 0;
     RowMarks* marks_ = nullptr;
+    SpokenProgress* spoken_ = nullptr;
     ImmediateAccelerators* accelerators_ = nullptr;
     bool dragTakesFiles_ = false;  // the drag over the window names local files
     HeldInput* held_;              // the input that waits for the join

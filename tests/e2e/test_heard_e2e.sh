@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a window manager, listened to over AT-SPI as a screen reader listens: a join
+# of 300 small sources is told at a pace a listener can follow (a few captions, not 600 changes), the caption of a
+# source before a long one while that one is copied, and the end, also of a join that failed.
+#   test_heard_e2e.sh KETTWERK DRAG_SOURCE AT_LISTEN
+# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started.
+source "$(dirname "$0")/e2e_lib.sh"
+app="$1"
+drag_source="$2"
+at_listen="$3"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+e2e_start_desktop
+dir="$E2E_WORK"
+printf 'eins' >a.001
+files=("$dir/a.001" "$dir/lang.002")
+for i in $(seq 100 399); do
+    printf 'x' >"klein.$i"
+    files+=("$dir/klein.$i")
+done
+heard="$dir/gehört.log"
+
+# Starts listening; returns once the listener listens.
+listen() {
+    : >"$heard"
+    "$at_listen" Kettwerk 60 >"$heard" 2>"$dir/zuhören.err" &
+    E2E_BACKGROUND+=($!)
+    wait_for 'grep -q bereit "$heard"' 20 || fail "the listener did not start: $(cat "$dir/zuhören.err")"
+}
+
+start_app "$app"
+slow_source "$dir/lang.002" 1M
+"$drag_source" "${files[@]}" >"$dir/ziehen.log" &
+E2E_BACKGROUND+=($!)
+wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
+source_win="$(window_named Ziehquelle)"
+xdotool windowmove --sync "$source_win" 700 400
+read -r x y < <(list_centre "$win")
+drag_to "$source_win" "$x" "$y"
+wait_for 'grep -q genommen "$dir/ziehen.log"' 5 || fail "the drop was not taken"
+xdotool windowactivate --sync "$win"
+read -r x y < <(target_edit "$win")
+click_at "$x" "$y" key ctrl+a
+xdotool type --delay 2 "$dir/ziel"
+
+listen
+xdotool key alt+k
+wait_for 'grep -qx "name Bearbeitet: $dir/a.001" "$heard"' 5 ||
+    fail "while the long source is copied, the caption before it was not told: $(cat "$heard")"
+slow_source_end "$dir/lang.002"
+wait_for 'grep -qx "name Fertig!" "$heard"' 20 || fail "the end of the join was not told: $(tail -n 5 "$heard")"
+sleep 0.5
+names="$(grep -c '^name ' "$heard")"
+((names <= 5)) || fail "$names captions were told for one join: $(grep '^name ' "$heard" | head -n 10)"
+grep -qx "row $dir/klein.399" "$heard" || fail "the last marked row was not told: $(grep '^row ' "$heard" | tail -n 3)"
+echo "heard during the join: $(grep -c . "$heard") lines, $names of them captions"
+
+# A join that fails after its first source: what the caption says then is told, not the "Fertig!" of before.
+xdotool key alt+l
+printf 'eins' >"$dir/b.001"
+xdotool key alt+d
+type_into_window "Öffnen" "\"$dir/b.001\" \"$dir/fehlt.002\""
+xdotool key Return
+wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+listen
+xdotool windowactivate --sync "$win"
+xdotool key alt+k
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "no error box"
+activate_window Kettwerk
+xdotool key Return
+wait_for 'grep -qx "name Bearbeitet: $dir/b.001" "$heard"' 5 ||
+    fail "after the failed join its caption was not told: $(cat "$heard")"
+echo "1 passed, 0 failed"
