@@ -69,6 +69,9 @@ public:
     }
     ~PosixFile() override {
         if (owned_ && fd_ >= 0) {
+            if (native_) {
+                native_->GiveBackUnusedReserve();
+            }
             ::close(fd_);
         }
     }
@@ -111,6 +114,9 @@ public:
     IoCode Close() override {
         if (!owned_ || fd_ < 0) {
             return kIoOk;
+        }
+        if (native_) {
+            native_->GiveBackUnusedReserve();
         }
         const int fd = fd_;
         fd_ = -1;
