@@ -182,10 +182,12 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
             vsLoop.push_back(times[1] / times[2]);
         }
         const double cc = Median(catCpu), jc = Median(joinCpu);
-        std::printf("| %s | %s | %s | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %.2f | %ld |\n", where.c_str(),
-                    c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns), Median(joinRuns),
-                    Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
-                    *std::max_element(vsCat.begin(), vsCat.end()), Median(vsLoop), cc > 0 ? jc / cc : 0.0, peak);
+        std::printf("| %s | %s | %s | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %ld |\n",
+                    where.c_str(), c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns),
+                    Median(joinRuns), Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
+                    *std::max_element(vsCat.begin(), vsCat.end()), Median(vsLoop),
+                    *std::min_element(vsLoop.begin(), vsLoop.end()), *std::max_element(vsLoop.begin(), vsLoop.end()),
+                    cc > 0 ? jc / cc : 0.0, peak);
         std::fflush(stdout);
     }
     fs::remove_all(src);
@@ -239,14 +241,20 @@ int main(int argc, char** argv) {
 
     std::printf(
         "| sources → target | case | target | cat (s) | kettwerk (s) | kettwerk / cat | min | max | kettwerk / loop "
-        "| CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| min | max | CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    // Parts cut at decimal sizes put every part after the first at a target offset off a page boundary.
+    const std::size_t oddBig = quick ? (4u << 20) + 1 : (64u << 20) + 1;
+    const std::string oddBigName = "4 x (" + std::to_string(oddBig >> 20) + " MiB + 1)";
     for (const fs::path& dir : {disk, memory}) {
         RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, rounds, only);
         RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds, only);
         RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds, only);
+        RunCase({oddBigName, 4, oddBig, dir, dir}, joinTool, peakFile, rounds, only);
     }
     RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, rounds, only);
     RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds, only);
+    RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, memory, disk}, joinTool, peakFile, rounds, only);
     if (xfs) {
         XfsMount mount;
         if (!mount.mounted) {

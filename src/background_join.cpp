@@ -5,12 +5,16 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
 
 #include "join_job.h"
+#include "paced.h"
 
 // Collects the join's progress calls on the join's thread and hands them on, in order, on the window's thread.
 // The join never waits for the window: it only appends to the list, and wakes the window when the list was empty.
@@ -29,6 +33,12 @@ public:
             const std::lock_guard lock(mutex_);
             calls.swap(calls_);
         }
+        if (calls.empty()) {
+            return;
+        }
+        // What the join calls within the next paint interval comes without waking the window: this picks it up.
+        lastDelivery_.store(Now(), std::memory_order_relaxed);
+        QTimer::singleShot(kPaintInterval, context_, [self = shared_from_this()] { self->Deliver(); });
         for (const Call& call : calls) {
             switch (call.kind) {
                 case Kind::kMark:
@@ -57,7 +67,9 @@ private:
         bool wake;
         {
             const std::lock_guard lock(mutex_);
-            wake = calls_.empty();
+            // The window is woken at most once a paint interval; within one, the delivery that follows the last
+            // one comes by itself.
+            wake = calls_.empty() && Now() - lastDelivery_.load(std::memory_order_relaxed) >= kPaintIntervalNs;
             calls_.push_back(std::move(call));
         }
         // One wake-up for any number of calls that pile up before the window gets to them. The relay outlives
@@ -68,10 +80,17 @@ private:
         }
     }
 
+    static std::int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static constexpr std::int64_t kPaintIntervalNs = std::chrono::nanoseconds(kPaintInterval).count();
+
     QObject* context_;
     kettwerk::JoinProgress& target_;
     std::mutex mutex_;
     std::vector<Call> calls_;
+    std::atomic<std::int64_t> lastDelivery_{0};
 };
 
 namespace {

@@ -22,6 +22,7 @@
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_job.h"
+#include "paced.h"
 #include "row_marks.h"
 #include "source_list_box.h"
 #include "spoken_progress.h"
@@ -119,6 +120,9 @@ void TVerkettierenForm::AdaptToDensity() {
     textHeight_ = CellHeight(font);
     marks_ = new RowMarks(ListBox1, textHeight_);
     spoken_ = new SpokenProgress(this, ListBox1);
+    // A caption replaced before it could be painted need not be set: each costs the window system a title change.
+    captionPace_ = new Paced(
+        kPaintInterval, [this] { ShowCaption(); }, this);
 
     const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
     resize(layout.client.width, layout.client.height);
@@ -201,6 +205,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     }
     // However the join ended, the list shows its last mark now, and a screen reader hears what the window shows.
     marks_->CatchUpNow();
+    captionPace_->Flush();
     spoken_->JoinEnded();
     if (failure) {
         std::rethrow_exception(failure);
@@ -306,7 +311,12 @@ void TVerkettierenForm::MarkSource(std::size_t index) {
 }
 
 void TVerkettierenForm::ShowProgress(std::u16string_view text) {
-    setWindowTitle(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    caption_ = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    captionPace_->Request();
+}
+
+void TVerkettierenForm::ShowCaption() {
+    setWindowTitle(caption_);
     spoken_->Changed();
 }
 

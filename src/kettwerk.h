@@ -10,6 +10,7 @@ class HeldInput;
 class ImmediateAccelerators;
 class RowMarks;
 class SpokenProgress;
+class Paced;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
@@ -79,11 +80,14 @@ private:
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
     void AskToEndNow();
+    void ShowCaption();
 
     HandlerGuard guard_;
     int textHeight_ = 0;
     RowMarks* marks_ = nullptr;
     SpokenProgress* spoken_ = nullptr;
+    Paced* captionPace_ = nullptr;
+    QString caption_;  // the join's last caption, set at most once a paint interval
     ImmediateAccelerators* accelerators_ = nullptr;
     bool dragTakesFiles_ = false;  // the drag over the window names local files
     HeldInput* held_;              // the input that waits for the join

@@ -5,13 +5,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTimer>
+
+#include "paced.h"
 
 namespace {
-
-// Thirty pictures a second look like motion to people; painting the list more often only costs the window's
-// thread time that a join of many small sources does not leave it.
-constexpr auto kPaintInterval = std::chrono::milliseconds(33);
 
 class OneLineRows : public QStyledItemDelegate {
 public:
@@ -46,10 +43,12 @@ private:
 
 }  // namespace
 
-RowMarks::RowMarks(QListWidget* list, int rowHeight) : QObject(list), list_(list), timer_(new QTimer(this)) {
+RowMarks::RowMarks(QListWidget* list, int rowHeight)
+    : QObject(list),
+      list_(list),
+      pace_(new Paced(
+          kPaintInterval, [this] { CatchUp(); }, this)) {
     list_->setItemDelegate(new OneLineRows(rowHeight, list_));
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, &RowMarks::CatchUp);
 }
 
 void RowMarks::Mark(std::size_t row) {
@@ -58,39 +57,18 @@ void RowMarks::Mark(std::size_t row) {
         list_->selectionModel()->setCurrentIndex(list_->model()->index(static_cast<int>(row), 0),
                                                  QItemSelectionModel::ClearAndSelect);
     }
-    behind_ = true;
-    Schedule();
+    pace_->Request();
 }
 
 void RowMarks::Repaint() {
-    Schedule();
+    pace_->Request();
 }
 
 void RowMarks::CatchUpNow() {
-    timer_->stop();
-    CatchUp();
-}
-
-void RowMarks::Schedule() {
-    if (!behind_ || timer_->isActive()) {
-        return;
-    }
-    const auto since = std::chrono::steady_clock::now() - lastCatchUp_;
-    if (since >= kPaintInterval) {
-        CatchUp();
-    } else {
-        // A mark must show even when the next source takes long: the timer catches up without another call.
-        timer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(kPaintInterval - since) +
-                      std::chrono::milliseconds(1));
-    }
+    pace_->Flush();
 }
 
 void RowMarks::CatchUp() {
-    if (!behind_) {
-        return;
-    }
-    behind_ = false;
-    lastCatchUp_ = std::chrono::steady_clock::now();
     list_->viewport()->update();
     if (QListWidgetItem* current = list_->currentItem()) {
         list_->scrollToItem(current);

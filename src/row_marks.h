@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
 #include <cstddef>
 
 class QListWidget;
-class QTimer;
+class Paced;
 
 // The join's marks in the source list. Painting the list costs far more than joining a small source, so the
 // selection changes at once but the list's own reaction (repainting rows, scrolling) is gathered: the list catches
@@ -26,11 +25,8 @@ public:
     void CatchUpNow();
 
 private:
-    void Schedule();
     void CatchUp();
 
     QListWidget* list_;
-    QTimer* timer_;
-    std::chrono::steady_clock::time_point lastCatchUp_{};
-    bool behind_ = false;
+    Paced* pace_;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
 
 class QListWidget;
-class QTimer;
+class Paced;
 class QWidget;
 
 // Tells assistive technology what a join shows: the caption (the window's name) and the marked row (the list's
@@ -28,7 +27,5 @@ private:
 
     QWidget* window_;
     QListWidget* list_;
-    QTimer* timer_;
-    std::chrono::steady_clock::time_point lastTold_{};
-    bool pending_ = false;
+    Paced* pace_;
 };

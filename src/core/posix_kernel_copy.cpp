@@ -83,8 +83,8 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();
     const off_t end = ::lseek(out, 0, SEEK_CUR);
-    const bool reserved = end >= 0 && size > 0 && (size >= kReserveFrom || target.SizeWhenOpened() > 0) &&
-                          target.ReservesAhead();
+    const bool reserved =
+        end >= 0 && size > 0 && (size >= kReserveFrom || target.SizeWhenOpened() > 0) && target.ReservesAhead();
     if (reserved) {
         Reserve(out, end, size);
     }

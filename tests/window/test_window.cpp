@@ -34,7 +34,7 @@ using kettwerk::testing::TempDir;
 
 namespace {
 
-// Records what the window shows at each progress call, after the window has handled it.
+// Records each progress call and what the list shows after the window has handled it.
 class ObservedForm : public TVerkettierenForm {
 public:
     using TVerkettierenForm::TVerkettierenForm;
@@ -46,9 +46,10 @@ public:
                      .arg(selected.size() == 1 ? ListBox1->row(selected[0]) : -1);
         paintsAtLastMark = viewportPaints;
     }
+    // Every caption reaches the window, in order; the window sets it as its title at most once a paint interval.
     void ShowProgress(std::u16string_view text) override {
         TVerkettierenForm::ShowProgress(text);
-        calls << QStringLiteral("caption ") + windowTitle();
+        calls << QStringLiteral("caption ") + QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     }
     void RepaintNow() override {
         TVerkettierenForm::RepaintNow();
@@ -332,6 +333,7 @@ void WindowTest::joinShowsEachSourceThenFinishes() {
                                        QStringLiteral("repaint"), QStringLiteral("mark 1 selected 1"),
                                        QStringLiteral("caption Bearbeitet: ") + b, QStringLiteral("repaint"),
                                        QStringLiteral("caption Fertig!")}));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
     QVERIFY(form->viewportPaints > 0);  // the first mark is painted while the join still runs
     QCOMPARE(dir.Read("film.avi"), std::string("einszwei"));
     QCOMPARE(form->ListBox1->currentRow(), 1);
