@@ -173,28 +173,6 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
-// After a source of one byte the target's end is off a page boundary: the read loop copies the next source even
-// where the kernel could (so the limit shows as its 101), into blocks reserved ahead on ext4, and what the
-// stopped copy leaves of them is given back when the failed join lets go of the target.
-TEST(JoinFailureTest, LoopAfterAnOddEndGivesBackWhatItDidNotFill) {
-    TempDir dir;
-    const auto one = dir.Write("eins", "1");
-    const auto big = dir.Write("gross", Pattern(2 * kBlockSize, 4));
-    const int code = RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kBlockSize + kBlockSize / 2, kBlockSize + kBlockSize / 2};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const auto error = JoinFailure(dir.U16("ziel"), {one, big});
-        return ChildVerdict(error && error->Code() == 101, "expected code 101, got " + Outcome(error));
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(dir.Read("ziel"), ("1" + dir.Read("gross")).substr(0, kBlockSize + kBlockSize / 2));
-    struct stat st {};
-    ASSERT_EQ(stat(dir.Path("ziel").c_str(), &st), 0);
-    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512,
-              (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
-}
-
 // Permissions do not apply to root, so the check runs as an ordinary user in a child process.
 TEST(JoinFailureTest, ReadOnlyTargetIsAccessDeniedAndKeepsItsContents) {
     TempDir dir;

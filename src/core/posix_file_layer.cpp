@@ -69,9 +69,6 @@ public:
     }
     ~PosixFile() override {
         if (owned_ && fd_ >= 0) {
-            if (native_) {
-                native_->GiveBackUnusedReserve();
-            }
             ::close(fd_);
         }
     }
@@ -114,9 +111,6 @@ public:
     IoCode Close() override {
         if (!owned_ || fd_ < 0) {
             return kIoOk;
-        }
-        if (native_) {
-            native_->GiveBackUnusedReserve();
         }
         const int fd = fd_;
         fd_ = -1;

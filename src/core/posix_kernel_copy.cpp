@@ -18,8 +18,11 @@ namespace {
 
 // Reserves `size` bytes of blocks behind the target's end without changing its size; a failure (a full disk)
 // is left for the copy to meet and report.
-void Reserve(int target, off_t end, std::uint64_t size) {
-    ::fallocate(target, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
+void Reserve(int target, std::uint64_t size) {
+    const off_t end = ::lseek(target, 0, SEEK_CUR);
+    if (end >= 0) {
+        ::fallocate(target, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
+    }
 }
 
 // Gives back what a reservation holds behind the target's end once the copy stopped short of it, so that the
@@ -71,33 +74,13 @@ bool NativeFile::ReservesAhead() {
     return *reservesAhead_;
 }
 
-void NativeFile::GiveBackUnusedReserve() {
-    if (reserveLeft_) {
-        reserveLeft_ = false;
-        GiveBackReserve(fd_);
-    }
-}
-
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const int in = source.Descriptor();
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();
-    const off_t end = ::lseek(out, 0, SEEK_CUR);
-    const bool reserved =
-        end >= 0 && size > 0 && (size >= kReserveFrom || target.SizeWhenOpened() > 0) && target.ReservesAhead();
+    const bool reserved = size > 0 && (size >= kReserveFrom || target.SizeWhenOpened() > 0) && target.ReservesAhead();
     if (reserved) {
-        Reserve(out, end, size);
-    }
-    // Into a target whose end is off a page boundary, copy_file_range and sendfile go page by page through the
-    // page cache and are slower than the read loop (by 1.3 to 1.5 times, measured on ext4 and tmpfs); no extent
-    // can be shared there either. The loop copies then, into the blocks reserved for it, and what it leaves of
-    // them is given back when the target is closed.
-    static const long page = ::sysconf(_SC_PAGESIZE);
-    if (end < 0 || (page > 0 && end % page != 0)) {
-        if (reserved) {
-            target.KeepReserveUntilClosed();
-        }
-        return false;
+        Reserve(out, size);
     }
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {

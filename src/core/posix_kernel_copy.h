@@ -20,22 +20,16 @@ public:
     // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
     // btrfs share extents instead of copying. Asked once, for the target.
     bool ReservesAhead();
-    // A reservation that a copy outside the kernel may leave partly unused; given back, if any, when the file is
-    // closed.
-    void KeepReserveUntilClosed() { reserveLeft_ = true; }
-    void GiveBackUnusedReserve();
 
 private:
     int fd_;
     std::uint64_t sizeWhenOpened_;
     std::optional<bool> reservesAhead_;
-    bool reserveLeft_ = false;
 };
 
 // Copies as much of the rest of source to the end of target as the kernel does, from the current positions, in
 // the order copy_file_range (it shares extents where the file system can), then sendfile (which also crosses
-// file systems and picks up where copy_file_range refused or stopped early), each only where fastest allows it;
-// nothing while the target's end is off a page boundary, where the caller's read loop is faster.
+// file systems and picks up where copy_file_range refused or stopped early), each only where fastest allows it.
 // On ext4 the source's blocks are reserved behind the target's end first, and what the copy did not fill is given
 // back. Returns true only when the kernel reported the source's end after at least the size it had when opened;
 // whatever it leaves is the caller's read loop's, which also meets and reports any error that stopped it.
