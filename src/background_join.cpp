@@ -163,9 +163,3 @@ void BackgroundJoin::Wait() {
         std::rethrow_exception(failure_);
     }
 }
-
-void RunJoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
-                         QObject* context) {
-    BackgroundJoin join(std::move(target), std::move(sources), progress, context);
-    join.Wait();
-}

@@ -51,7 +51,3 @@ private:
     std::exception_ptr failure_;
     std::atomic<bool> ended_{false};
 };
-
-// Runs a whole join as BackgroundJoin does: starts it, waits for it, rethrows its failure.
-void RunJoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
-                         QObject* context);

@@ -17,6 +17,13 @@ using kettwerk::testing::TempDir;
 
 namespace {
 
+// A whole join as the window runs it: started, waited for, its failure rethrown.
+void JoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
+                      QObject* context) {
+    BackgroundJoin join(std::move(target), std::move(sources), progress, context);
+    join.Wait();
+}
+
 std::size_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
@@ -67,7 +74,7 @@ void JoinThreadTest::needsLittleMemoryAndReportsMissingMemoryInGerman() {
     {
         const AddressSpaceRoom room(64 << 10);
         try {
-            RunJoinInBackground(dir.U16("leer"), {a}, progress, &context);
+            JoinInBackground(dir.U16("leer"), {a}, progress, &context);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -77,7 +84,7 @@ void JoinThreadTest::needsLittleMemoryAndReportsMissingMemoryInGerman() {
 
     {
         const AddressSpaceRoom room(4 << 20);
-        RunJoinInBackground(dir.U16("ziel"), {a}, progress, &context);
+        JoinInBackground(dir.U16("ziel"), {a}, progress, &context);
     }
     QCOMPARE(dir.Read("ziel"), std::string("eins"));
 }
@@ -102,7 +109,7 @@ void JoinThreadTest::failureThatLeavesTheWaitLetsTheJoinFinishFirst() {
     FailingProgress progress;
     QString failure;
     try {
-        RunJoinInBackground(dir.U16("ziel"), {a, b}, progress, &context);
+        JoinInBackground(dir.U16("ziel"), {a, b}, progress, &context);
     } catch (const std::runtime_error& e) {
         failure = QString::fromUtf8(e.what());
     }
