@@ -17,7 +17,8 @@
 #include "paced.h"
 
 // Collects the join's progress calls on the join's thread and hands them on, in order, on the window's thread.
-// The join never waits for the window: it only appends to the list, and wakes the window when the list was empty.
+// The join never waits for the window: it only appends to the list, and wakes the window when the list was empty
+// and the last delivery is a paint interval old; a delivery picks up, one interval later, what came meanwhile.
 class ProgressRelay final : public kettwerk::JoinProgress, public std::enable_shared_from_this<ProgressRelay> {
 public:
     ProgressRelay(QObject* context, kettwerk::JoinProgress& target) : context_(context), target_(target) {}
