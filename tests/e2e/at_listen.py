@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Listens on the accessibility bus as a screen reader does and prints, one a line, what an application tells of
 # itself: "name TEXT" when a window's name changes, "row NAME" when a row of a list becomes selected. Prints
-# "bereit" once it listens; ends when a window is named "Fertig!" or after SECONDS.
+# "bereit" once it listens; ends after SECONDS.
 #   at_listen.py APPLICATION SECONDS
 import sys
 
@@ -22,8 +22,6 @@ def on_name(event):
     # A top-level window: Qt's widgets show as a frame or a filler whose parent is the application.
     if of_application(event) and event.source.parent is not None and event.source.parent.getRole() == pyatspi.ROLE_APPLICATION:
         print("name", event.source.name, flush=True)
-        if event.source.name == "Fertig!":
-            pyatspi.Registry.stop()
 
 
 def on_selected(event):

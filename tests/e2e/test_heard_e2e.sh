@@ -20,13 +20,14 @@ for i in $(seq 100 399); do
 done
 heard="$dir/gehört.log"
 
-# Starts listening; returns once the listener listens.
-listen() {
-    : >"$heard"
-    "$at_listen" Kettwerk 60 >"$heard" 2>"$dir/zuhören.err" &
-    E2E_BACKGROUND+=($!)
-    wait_for 'grep -q bereit "$heard"' 20 || fail "the listener did not start: $(cat "$dir/zuhören.err")"
-}
+# Listens from before the program starts: the program learns which events anybody listens to when it starts, and
+# a listener that comes later may miss what is told before the program has heard of it.
+"$at_listen" Kettwerk 120 >"$heard" 2>"$dir/zuhören.err" &
+E2E_BACKGROUND+=($!)
+wait_for 'grep -q bereit "$heard"' 20 || fail "the listener did not start: $(cat "$dir/zuhören.err")"
+# What was heard since the mark: the lines after it.
+mark() { heard_from=$(($(wc -l <"$heard") + 1)); }
+since_mark() { tail -n +"$heard_from" "$heard"; }
 
 start_app "$app"
 slow_source "$dir/lang.002" 1M
@@ -43,17 +44,18 @@ read -r x y < <(target_edit "$win")
 click_at "$x" "$y" key ctrl+a
 xdotool type --delay 2 "$dir/ziel"
 
-listen
+mark
 xdotool key alt+k
-wait_for 'grep -qx "name Bearbeitet: $dir/a.001" "$heard"' 5 ||
-    fail "while the long source is copied, the caption before it was not told: $(cat "$heard")"
+wait_for 'since_mark | grep -qx "name Bearbeitet: $dir/a.001"' 5 ||
+    fail "while the long source is copied, the caption before it was not told: $(since_mark)"
 slow_source_end "$dir/lang.002"
-wait_for 'grep -qx "name Fertig!" "$heard"' 20 || fail "the end of the join was not told: $(tail -n 5 "$heard")"
+wait_for 'since_mark | grep -qx "name Fertig!"' 20 || fail "the end of the join was not told: $(since_mark | tail -n 5)"
 sleep 0.5
-names="$(grep -c '^name ' "$heard")"
-((names <= 5)) || fail "$names captions were told for one join: $(grep '^name ' "$heard" | head -n 10)"
-grep -qx "row $dir/klein.399" "$heard" || fail "the last marked row was not told: $(grep '^row ' "$heard" | tail -n 3)"
-echo "heard during the join: $(grep -c . "$heard") lines, $names of them captions"
+names="$(since_mark | grep -c '^name ')"
+((names <= 5)) || fail "$names captions were told for one join: $(since_mark | grep '^name ' | head -n 10)"
+since_mark | grep -qx "row $dir/klein.399" ||
+    fail "the last marked row was not told: $(since_mark | grep '^row ' | tail -n 3)"
+echo "heard during the join: $(since_mark | grep -c .) lines, $names of them captions"
 
 # A join that fails after its first source: what the caption says then is told, not the "Fertig!" of before.
 xdotool key alt+l
@@ -62,12 +64,12 @@ xdotool key alt+d
 type_into_window "Öffnen" "\"$dir/b.001\" \"$dir/fehlt.002\""
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
-listen
+mark
 xdotool windowactivate --sync "$win"
 xdotool key alt+k
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "no error box"
 activate_window Kettwerk
 xdotool key Return
-wait_for 'grep -qx "name Bearbeitet: $dir/b.001" "$heard"' 5 ||
-    fail "after the failed join its caption was not told: $(cat "$heard")"
+wait_for 'since_mark | grep -qx "name Bearbeitet: $dir/b.001"' 5 ||
+    fail "after the failed join its caption was not told: $(since_mark)"
 echo "1 passed, 0 failed"
