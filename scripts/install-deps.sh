@@ -4,12 +4,17 @@
 #   install-deps.sh --test   also what the tests need (virtual X server, xdotool, xprop) and what the package
 #                            and its checks need
 #   install-deps.sh --package what building the Debian package needs
+#   install-deps.sh --windows what building, testing and shipping the Windows program needs (Qt's source
+#                            comes from apt-get source, see build-qt-windows.sh)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
     packages+=(debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev)
+fi
+if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
+    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)

@@ -1,36 +1,29 @@
 #!/usr/bin/env bash
-# Cross-compiles the engine and its tests for Windows (mingw-w64) and runs them under wine.
-# Called by test.sh. Wine stays fast and cannot hang here: one prefix inside the build folder, made once with a
-# single process, one persistent wineserver for the whole run, warmed before CTest starts, and shut down after.
+# Builds the Windows program with its tests (Qt for Windows from build-qt-windows.sh's cache) and runs them under
+# wine: the engine's suites, the window's and the shell's on the offscreen platform, then the portable folder, the
+# zip and the installer (package-windows.sh), the real kettwerk.exe on a private X server with a window manager,
+# and the installer's silent install and uninstall. Called by test.sh after the Linux build, whose drag source
+# the end-to-end run uses.
+# Wine stays fast and cannot hang here: one prefix inside the build folder, made once with a single process, one
+# persistent wineserver for the whole run, warmed before CTest starts, and shut down after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+qt="$(scripts/build-qt-windows.sh | tail -n 1)"
 dir="$PWD/build/test-windows"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=OFF -DKETTWERK_BENCH=OFF -DKETTWERK_TESTS=ON
-cmake --build "$dir" -j "$(nproc)"
+drag_source="${KETTWERK_DRAG_SOURCE:-$PWD/build/test-release/tests/e2e/drag_source}"
+scripts/build-windows.sh "$dir" "$qt" -DKETTWERK_TESTS=ON
 
-export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+source scripts/wine-env.sh "$dir/wineprefix" "$qt"
 export TMPDIR="$dir/tmp"
 mkdir -p "$TMPDIR"
 small_disk="$dir/small-disk"
 cleanup() {
-    "$wineserver" -k 2>/dev/null && "$wineserver" -w 2>/dev/null || true
+    wine_stop
     mountpoint -q "$small_disk" 2>/dev/null && umount "$small_disk" || true
 }
 trap cleanup EXIT
-
-# The persistent server first, so that making the prefix and every test use the same one.
-mkdir -p "$WINEPREFIX"
-"$wineserver" -k 2>/dev/null || true  # one left over from an interrupted run
-"$wineserver" -w 2>/dev/null || true
-"$wineserver" -p </dev/null >/dev/null 2>&1
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1
-fi
-"$wine" wineboot </dev/null >/dev/null 2>&1
+wine_start
 
 # A file system of 1 MiB for the full-disk test, where mounting is allowed; wine sees / as drive Z:.
 mkdir -p "$small_disk"
@@ -40,4 +33,13 @@ else
     echo "note: no small tmpfs could be mounted; the Windows full-disk test will say it is skipped"
 fi
 
+echo "== Windows suites under wine"
 ctest --test-dir "$dir" --output-on-failure --timeout 300 </dev/null
+
+echo "== Windows portable folder, zip and installer"
+scripts/package-windows.sh "$dir" "$qt"
+
+echo "== the Windows program under wine, on a private X server"
+bash tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$drag_source" "$dir/artifacts"
+echo "== the installer under wine: silent install, start, uninstall"
+bash tests/e2e/windows/test_installer_e2e.sh "$dir/package" "$dir/artifacts"

@@ -5,6 +5,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -34,12 +35,27 @@ QString Absolute(const QDir& folder, const QString& name) {
     return folder.absoluteFilePath(QDir::fromNativeSeparators(name));
 }
 
+// As the system writes them: Qt's dialogs give "/" on Windows too, where every other path the user sees (a drop,
+// a typed name) has "\\", and the target is proposed by a rule that looks for "\\" there.
+QStringList NativePaths(const QStringList& paths) {
+    QStringList native;
+    native.reserve(paths.size());
+    for (const QString& path : paths) {
+        native << QDir::toNativeSeparators(path);
+    }
+    return native;
+}
+
 QStringList MediaRootsOfThisUser() {
+#if defined(Q_OS_WIN)
+    return {};  // Windows gives each medium a drive of its own
+#else
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {
         user = QDir::home().dirName();
     }
     return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
+#endif
 }
 
 }  // namespace
@@ -56,6 +72,11 @@ QList<QUrl> SidebarPlaces(const QStringList& mediaRoots) {
             places << QUrl::fromLocalFile(folder);
         }
     }
+#if defined(Q_OS_WIN)
+    for (const QFileInfo& drive : QDir::drives()) {
+        places << QUrl::fromLocalFile(drive.absolutePath());
+    }
+#endif
     for (const QString& root : mediaRoots) {
         for (const QFileInfo& medium : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             places << QUrl::fromLocalFile(medium.absoluteFilePath());
@@ -86,13 +107,17 @@ QStringList TypedFileNames(const QString& text) {
     return names;
 }
 
-FileDialogBase::FileDialogBase(QWidget* parent)
-    : QFileDialog(parent), nameEdit_(findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+FileDialogBase::FileDialogBase(QWidget* parent) : QFileDialog(parent) {
+    // Where the platform has native dialogs (Windows), Qt makes the dialog's widgets only now.
     setOption(QFileDialog::DontUseNativeDialog);
+    nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     setSizeGripEnabled(true);
     HideFileTypeChoice(this);
     setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
     setItemDelegate(new FileColumnsInDefaultLocale(this));
+    if (nameEdit_ && nameEdit_->completer()) {
+        nameEdit_->completer()->popup()->installEventFilter(this);
+    }
     if (nameEdit_) {
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
         // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.
@@ -133,6 +158,27 @@ void FileDialogBase::done(int result) {
     QFileDialog::done(result);
 }
 
+bool FileDialogBase::eventFilter(QObject* watched, QEvent* event) {
+    // Qt completes the name again when the folder's listing changes, even after the dialog has closed (the join
+    // has just made the target named there): the list would stand alone over the main window.
+    if (event->type() == QEvent::Show && !isVisible() && nameEdit_ && nameEdit_->completer() &&
+        watched == nameEdit_->completer()->popup()) {
+        QMetaObject::invokeMethod(nameEdit_->completer()->popup(), &QWidget::hide, Qt::QueuedConnection);
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void LetGo(FileDialogBase* dialog) {
+    const CurrentUserRegistryClosed closed;
+    if (closed.Closed()) {
+        delete dialog;
+    } else {
+        // Kept rather than let write; the system reclaims it with the process.
+        dialog->hide();
+        dialog->setParent(nullptr);
+    }
+}
+
 TOpenDialog::TOpenDialog(QWidget* parent)
     : FileDialogBase(parent), view_(findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
     setAcceptMode(QFileDialog::AcceptOpen);
@@ -145,15 +191,28 @@ TOpenDialog::TOpenDialog(QWidget* parent)
     }
     connect(this, &QFileDialog::currentChanged, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
     connect(this, &QFileDialog::directoryEntered, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
-    // A selection made in the view replaces whatever names the field held. While the field has the focus, the
-    // selection only follows what is typed there (the dialog marks the typed names it finds).
-    if (view_) {
-        connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-            if (!NameEdit() || !NameEdit()->hasFocus()) {
-                namesInField_ = false;
-            }
-        });
+    // A selection the user makes in the file list (both of its views) replaces whatever names the field held.
+    // The dialog's own marking of the typed names it finds does not, and neither does a change of the focus:
+    // under Windows the field may not have it while its completion list is open, and the names would be lost.
+    for (const char* name : {"listView", "treeView"}) {
+        if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name))) {
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
     }
+}
+
+bool TOpenDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            namesInField_ = false;
+            break;
+        default:
+            break;
+    }
+    return FileDialogBase::eventFilter(watched, event);
 }
 
 void TOpenDialog::EnableAccept() {
@@ -171,7 +230,7 @@ bool TOpenDialog::Execute() {
         if (!answer || answer->isEmpty()) {
             return false;
         }
-        files_ = *answer;
+        files_ = NativePaths(*answer);
         return true;
     }
     // Opens on the first path of the last confirmed choice: a name in the field, as if typed.
@@ -231,7 +290,7 @@ bool TOpenDialog::AcceptNames(const QStringList& names) {
         return true;
     }
     if (!names.isEmpty()) {  // Open with nothing chosen and nothing typed adds nothing
-        files_ = names;
+        files_ = NativePaths(names);
         QDialog::accept();
     }
     return false;
@@ -248,7 +307,7 @@ bool TSaveDialog::Execute() {
         if (!answer) {
             return false;
         }
-        fileName_ = *answer;
+        fileName_ = QDir::toNativeSeparators(*answer);
         return true;
     }
     if (fileName_.isEmpty()) {
@@ -261,6 +320,6 @@ bool TSaveDialog::Execute() {
     if (ExecWithNameSelected() != QDialog::Accepted || selectedFiles().isEmpty()) {
         return false;
     }
-    fileName_ = selectedFiles().first();
+    fileName_ = QDir::toNativeSeparators(selectedFiles().first());
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <optional>
 
+#include "registry_closed.h"
+
 class QAbstractItemView;
 class QLineEdit;
 
@@ -52,6 +54,7 @@ public:
     explicit FileDialogBase(QWidget* parent);
 
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,10 +66,21 @@ private:
     // Selects the name field's text once the event loop has settled, unless the user has typed meanwhile.
     void SelectNameLater();
 
-    QLineEdit* nameEdit_;
+    QLineEdit* nameEdit_ = nullptr;
     bool userTyped_ = false;
     bool fitted_ = false;  // the columns and the width are fitted once, as the dialog is first shown
 };
+
+// Makes and destroys the dialogs. Qt's file dialog reads its history, last folder and view from the user's settings
+// as it is made, and writes them back as it is destroyed; nothing turns that off. On POSIX systems those settings
+// are pointed nowhere at start-up. On Windows they are the registry, where even the reading makes a key: it is
+// closed to the process meanwhile.
+template <class Dialog>
+Dialog* MakeDialog(QWidget* parent) {
+    const CurrentUserRegistryClosed closed;
+    return new Dialog(parent);
+}
+void LetGo(FileDialogBase* dialog);
 
 // Several files at once, every file listed, no file type to choose, and a typed name of a file that does not
 // exist yet is taken as it is. What the user selected in the view is taken from the view, whole and in its
@@ -79,7 +93,8 @@ public:
     explicit TOpenDialog(QWidget* parent);
 
     bool Execute();
-    // Full paths in the order of the choice; the first of them is the dialog's file name.
+    // Full paths in the order of the choice, written as the system writes them ("\\" on Windows); the first of
+    // them is the dialog's file name.
     const QStringList& Files() const { return files_; }
     QString FileName() const { return files_.value(0); }
 
@@ -87,11 +102,15 @@ public:
 
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void EnableAccept();
     QStringList SelectedInView() const;
 
     QAbstractItemView* view_;  // the dialog's file list; its selection is the choice unless names were typed
+    QList<QObject*> fileList_;  // the file list's views and their viewports, where the user selects
     bool AcceptNames(const QStringList& names);
 
     QStringList files_;
@@ -110,6 +129,7 @@ public:
     // The name to show when the dialog opens: a full path, a bare name or nothing.
     void SetFileName(const QString& name) { fileName_ = name; }
     bool Execute();
+    // The chosen name, written as the system writes paths.
     QString FileName() const { return fileName_; }
 
     void PresetNextAnswer(std::optional<QString> file) { preset_.Set(std::move(file)); }
@@ -119,9 +139,10 @@ private:
     PresetAnswer<QString> preset_;
 };
 
-// The places the dialogs' side bar offers: the computer, the home folder, the user's XDG folders that exist
-// (desktop, documents, downloads, music, pictures, videos) and the media mounted in each of mediaRoots
-// (/media/$USER and /run/media/$USER where the system mounts removable media).
+// The places the dialogs' side bar offers: the computer, the home folder, the user's folders that exist (desktop,
+// documents, downloads, music, pictures, videos: the XDG folders, on Windows the known folders), on Windows
+// every drive, and the media mounted in each of mediaRoots (on POSIX systems /media/$USER and /run/media/$USER,
+// where removable media are mounted).
 QList<QUrl> SidebarPlaces(const QStringList& mediaRoots);
 
 // The names typed into a file dialog's name field: several in double quotes ("a" "b"), or one without quotes.

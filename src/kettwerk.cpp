@@ -58,14 +58,17 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
     FormCreate(this);
 }
 
-TVerkettierenForm::~TVerkettierenForm() = default;
+TVerkettierenForm::~TVerkettierenForm() {
+    LetGo(OpenDialog1);
+    LetGo(SaveDialog1);
+}
 
 void TVerkettierenForm::CreateComponents() {
     setWindowTitle(QStringLiteral("Dateien verkettieren"));
 
-    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1 = MakeDialog<TOpenDialog>(this);
     ListBox1 = new TListBox(this);
-    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1 = MakeDialog<TSaveDialog>(this);
     Button1 = MakeButton(this, QStringLiteral("&Dateien hinzufügen"));
     LabeledEdit1 = new QLineEdit(this);
     EditLabel = new QLabel(QStringLiteral("Zieldatei:"), this);

@@ -6,6 +6,7 @@ E2E_APP_PID=""
 E2E_XVFB_PID=""
 E2E_BACKGROUND=()
 E2E_REMOVE=()  # further folders of a test's own, removed with the work folder
+E2E_STOP=()    # commands that end a test's own services, run once the program has been ended
 
 e2e_cleanup() {
     local pid
@@ -13,6 +14,10 @@ e2e_cleanup() {
         kill "$pid" 2>/dev/null || true
     done
     [[ -n "$E2E_APP_PID" ]] && kill "$E2E_APP_PID" 2>/dev/null || true
+    local stop
+    for stop in "${E2E_STOP[@]}"; do
+        $stop || true
+    done
     [[ -n "${E2E_WM_PID:-}" ]] && kill "$E2E_WM_PID" 2>/dev/null || true
     [[ -n "$E2E_XVFB_PID" ]] && kill "$E2E_XVFB_PID" 2>/dev/null || true
     rm -rf "$E2E_WORK" "${E2E_REMOVE[@]}"

@@ -141,15 +141,37 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
-    auto form = ShownForm();
-    QVERIFY(!form->windowIcon().isNull());
-
-    // What the file dialog would store goes nowhere and comes from nowhere.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    {
+        auto form = ShownForm();
+        QVERIFY(!form->windowIcon().isNull());
+        // Both dialogs used, then the window closed: the dialogs' history, folder and view are not kept.
+        TempDir dir;
+        form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
+        const kettwerk::testing::WhenModalOpens<QFileDialog> cancelsOpen([](QFileDialog* dialog) { dialog->reject(); });
+        form->Button1->click();
+        const kettwerk::testing::WhenModalOpens<QFileDialog> cancelsSave([](QFileDialog* dialog) { dialog->reject(); });
+        form->Button2->click();
+        QVERIFY(cancelsOpen.Fired() && cancelsSave.Fired());
+    }
+    QVERIFY(!QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+                 .childGroups()
+                 .contains(QStringLiteral("FileDialog")));
+#if defined(Q_OS_WIN)
+    // The registry is open again once the dialogs are gone.
+    QSettings after(QSettings::UserScope, QStringLiteral("QtProject"));
+    after.setValue(QStringLiteral("KettwerkTest/offen"), 1);
+    QCOMPARE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(QStringLiteral("KettwerkTest/offen")),
+             QVariant(1));
+    after.remove(QStringLiteral("KettwerkTest"));
+#else
+    // On POSIX systems what the dialog would store goes nowhere and comes from nowhere.
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     QVERIFY(settings.fileName().startsWith(QString::fromLatin1(kNoSettingsPath)));
     settings.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
     settings.sync();
     QVERIFY(!QFileInfo::exists(settings.fileName()));
+#endif
 }
 
 // Whatever the system's locale (the suite runs under LANG=C and en_US.UTF-8), the dialog's columns are German:

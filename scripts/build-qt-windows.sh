@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows (Core, Gui, Widgets, Test and their plugins, as DLLs) from Debian's own source of
+# qt6-base, cross-compiled with mingw-w64 and the host's Qt tools, and keeps it in a cache outside the clone:
+#   ${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}/qt6-windows-<key>
+# The key names the source version, the host qt6-base-dev version, the mingw compiler's version and a hash of
+# its options and the toolchain, so that a run on the same machine takes what an earlier one built, and any change builds anew.
+# Installs what it needs (a deb-src entry for the machine's own Debian, dpkg-dev, the cross compiler). Prints
+# the Qt folder last.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+project="$PWD"
+
+scripts/install-deps.sh --windows >&2
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+    as_root=(sudo)
+fi
+
+# Small enough for a desktop program of one window: no examples, tests, OpenGL, network or databases; the
+# third-party libraries Qt ships inside it, since the target has none of Debian's. tabletevent needs a header
+# that Debian's source leaves out; dynamicgl does not build without OpenGL; directwrite3 does not link without
+# direct2d in this version.
+options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_glib=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
+
+source_version="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
+host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+mingw_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
+recipe="$({ printf '%s\n' "${options[@]}"; cat "$project/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)"
+key="$(printf '%s' "$source_version-host$host_version-mingw$mingw_version-$recipe" | tr -c 'A-Za-z0-9._-' '_')"
+cache="${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}"
+qt="$cache/qt6-windows-$key"
+if [[ -f "$qt/.complete" ]]; then
+    echo "Qt for Windows from the cache: $qt" >&2
+    echo "$qt"
+    exit 0
+fi
+
+# Earlier keys are of no more use on this machine; each is about 80 MB.
+mkdir -p "$cache"
+find "$cache" -maxdepth 1 -name 'qt6-windows-*' ! -name "qt6-windows-$key" -exec rm -rf {} +
+work="$cache/qt6-windows-work"
+rm -rf "$work" "$qt"
+mkdir -p "$work"
+log="$work/build.log"
+fail() {
+    tail -n 60 "$log" >&2
+    echo "Qt for Windows could not be built; the whole log: $log" >&2
+    exit 1
+}
+
+# The source of exactly the host's Qt version, so that its tools (moc, rcc, uic) match the libraries.
+if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $source_version"; then
+    for list in /etc/apt/sources.list.d/debian.sources; do
+        [[ -f "$list" ]] || continue
+        sed 's/^Types:.*/Types: deb-src/' "$list" | "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.sources >/dev/null
+    done
+    if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.list >/dev/null
+    fi
+    "${as_root[@]}" apt-get update -qq >&2
+fi
+echo "Fetching the source of qt6-base $source_version" >&2
+(cd "$work" && apt-get source -qq --only-source --download-only "qt6-base=$source_version" >>"$log" 2>&1 &&
+    dpkg-source -x qt6-base_*.dsc src >>"$log" 2>&1) || fail
+
+echo "Building Qt for Windows in $work (a few minutes; the log: $log)" >&2
+cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_INSTALL_PREFIX="$qt" \
+    >>"$log" 2>&1 || fail
+cmake --build "$work/build" -j "$(nproc)" >>"$log" 2>&1 || fail
+cmake --install "$work/build" >>"$log" 2>&1 || fail
+# German texts of Qt's own dialogs, from the host's translations (the same version).
+mkdir -p "$qt/translations"
+cp /usr/share/qt6/translations/qtbase_de.qm "$qt/translations/"
+touch "$qt/.complete"
+rm -rf "$work"
+echo "Qt for Windows built: $qt ($(du -sh "$qt" | cut -f1))" >&2
+echo "$qt"

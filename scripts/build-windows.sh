@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds the Windows program with mingw-w64 against Qt for Windows.
+#   build-windows.sh BUILD-FOLDER QT-FOLDER [CMAKE-OPTION...]
+# QT-FOLDER is what build-qt-windows.sh printed. Qt's toolchain file finds Qt and hands on to the project's, which
+# names the compilers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="$1" qt="$2"
+shift 2
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DKETTWERK_GUI=ON -DKETTWERK_BENCH=OFF "$@"
+cmake --build "$dir" -j "$(nproc)"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes what a Windows user downloads, from a Windows build (build-windows.sh) and the Qt it was built against:
+#   BUILD-FOLDER/package/Kettwerk/                          the portable folder: kettwerk.exe and what it needs
+#   BUILD-FOLDER/package/Kettwerk-VERSION-windows-x64.zip   that folder, zipped
+#   BUILD-FOLDER/package/Kettwerk-VERSION-Setup.exe         the German installer (NSIS)
+#   package-windows.sh BUILD-FOLDER QT-FOLDER
+# Everything is stripped. Prints the installer's path last.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="$(realpath "$1")" qt="$2"
+version="$(sed -n 's/^project(Kettwerk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+out="$dir/package"
+portable="$out/Kettwerk"
+rm -rf "$out"
+mkdir -p "$portable/platforms" "$portable/styles" "$portable/translations"
+
+cp "$dir/src/kettwerk.exe" "$portable/"
+cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$portable/"
+cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
+cp "$qt/translations/qtbase_de.qm" "$portable/translations/"
+# The one C++ runtime of the whole process: Qt's DLLs and the program use the same.
+for runtime in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$runtime")" "$portable/"
+done
+find "$portable" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# The licences: the program's (GPL 3) and Qt's (LGPL 3, which builds on the GPL 3).
+cp LICENSE "$portable/LIZENZ.txt"
+cp /usr/share/common-licenses/LGPL-3 "$portable/LIZENZ-Qt.txt"
+
+(cd "$out" && zip -q -r -X "Kettwerk-$version-windows-x64.zip" Kettwerk)
+
+# What the installer puts where, file by file, so that the uninstaller removes exactly that and never a file the
+# user put into the folder.
+installs="$out/installs.nsh" removes="$out/removes.nsh"
+: >"$installs"
+: >"$removes"
+while IFS= read -r folder; do
+    windows="${folder//\//\\}"
+    echo "SetOutPath \"\$INSTDIR${windows:+\\$windows}\"" >>"$installs"
+    for file in "$portable${folder:+/$folder}"/*; do
+        [[ -f "$file" ]] || continue
+        echo "File \"$file\"" >>"$installs"
+        echo "Delete \"\$INSTDIR\\${windows:+$windows\\}$(basename "$file")\"" >>"$removes"
+    done
+    [[ -n "$folder" ]] && echo "RMDir \"\$INSTDIR\\$windows\"" >>"$removes"
+done < <(cd "$portable" && find . -type d | sed 's|^\./\{0,1\}||' | sort -r)
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALLS="$installs" -DREMOVES="$removes" \
+    -DICON="$PWD/src/resources/kettwerk.ico" -DOUTFILE="$out/Kettwerk-$version-Setup.exe" \
+    src/resources/kettwerk-setup.nsi >&2
+ls -l "$out"/*.zip "$out"/*.exe >&2
+echo "$out/Kettwerk-$version-Setup.exe"

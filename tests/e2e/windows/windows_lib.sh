@@ -1,0 +1,54 @@
+# Helpers for end-to-end tests of the Windows program under wine, on a private X server with a window manager.
+# Sourced after e2e_lib.sh, not run.
+WINDOWS_LIB_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# A wine prefix of the test's own in the work folder, made at once, with one persistent wineserver, and Tahoma
+# where Windows keeps its fonts (wine's own copy is not seen by programs that ask Windows for its fonts).
+#   wine_prefix QT-FOLDER
+wine_prefix() {
+    source "$WINDOWS_LIB_DIR/../../../scripts/wine-env.sh" "$E2E_WORK/wineprefix" "$1"
+    unset WINEPATH  # the program finds what it needs beside itself, as on a user's machine
+    wine_start
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    E2E_STOP+=(wine_stop)
+}
+
+# A path as the Windows program sees it: wine maps / to drive Z:.
+windows_path() { local path="${1//\//\\}"; echo "Z:$path"; }
+
+# The user's registry as wine keeps it, without the times at which keys were written: flushed by ending the
+# wineserver, which the next wine command starts again.
+#   user_registry > FILE
+user_registry() {
+    wine_stop
+    sed -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^#time=/d' "$WINEPREFIX/user.reg"
+}
+
+# Starts the Windows program under wine and waits for its window; sets `win`.
+#   start_windows_app PROGRAM.EXE
+start_windows_app() {
+    "$wine" "$1" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+    E2E_APP_PID=$!
+    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' 90 || fail "no main window"
+    win="$(window_named "Dateien verkettieren")"
+    xdotool windowactivate --sync "$win"
+    wait_for '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$win" ]]' 10 || fail "the window did not become active"
+    # Wine takes the focus a moment after the window manager has given it; a key sent sooner is lost.
+    sleep 1
+}
+
+# Closes the window as a user does (Alt+F4 through the window manager) and waits for the program to end with 0.
+close_windows_app() {
+    xdotool windowactivate --sync "$win" key alt+F4
+    local status=0
+    wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "the program did not end when its window closed"
+    wait "$E2E_APP_PID" || status=$?
+    E2E_APP_PID=""
+    ((status == 0)) || fail "the program ended with $status"
+}
+
+# The size of the window's client area, "WIDTHxHEIGHT".
+client_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h }'
+}
