@@ -109,7 +109,7 @@ private:
     void EnableAccept();
     QStringList SelectedInView() const;
 
-    QAbstractItemView* view_;  // the dialog's file list; its selection is the choice unless names were typed
+    QAbstractItemView* view_;   // the dialog's file list; its selection is the choice unless names were typed
     QList<QObject*> fileList_;  // the file list's views and their viewports, where the user selects
     bool AcceptNames(const QStringList& names);
 
