@@ -14,7 +14,8 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     packages+=(debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
-    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick)
+    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick
+        dbus-daemon)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)

@@ -3,10 +3,16 @@
 #   BUILD-FOLDER/package/Kettwerk/                          the portable folder: kettwerk.exe and what it needs
 #   BUILD-FOLDER/package/Kettwerk-VERSION-windows-x64.zip   that folder, zipped
 #   BUILD-FOLDER/package/Kettwerk-VERSION-Setup.exe         the German installer (NSIS)
-#   package-windows.sh BUILD-FOLDER QT-FOLDER
-# Everything is stripped. Prints the installer's path last.
+#   package-windows.sh [BUILD-FOLDER QT-FOLDER]
+# Without arguments it builds Qt for Windows (or takes it from the cache) and the program into build/windows
+# first. Everything is stripped. Prints the installer's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if (($# == 0)); then
+    qt="$(scripts/build-qt-windows.sh | tail -n 1)"
+    scripts/build-windows.sh build/windows "$qt" -DKETTWERK_TESTS=OFF >&2
+    set -- build/windows "$qt"
+fi
 dir="$(realpath "$1")" qt="$2"
 version="$(sed -n 's/^project(Kettwerk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 out="$dir/package"

@@ -34,12 +34,14 @@ else
 fi
 
 echo "== Windows suites under wine"
-ctest --test-dir "$dir" --output-on-failure --timeout 300 </dev/null
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300 </dev/null
 
 echo "== Windows portable folder, zip and installer"
-scripts/package-windows.sh "$dir" "$qt"
+setup="$(scripts/package-windows.sh "$dir" "$qt" | tail -n 1)"
 
+# The suites' wineserver is done; the end-to-end runs bring prefixes of their own.
+wine_stop
 echo "== the Windows program under wine, on a private X server"
-bash tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$drag_source" "$dir/artifacts"
+dbus-run-session -- bash tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$qt" "$drag_source" "$dir/artifacts"
 echo "== the installer under wine: silent install, start, uninstall"
-bash tests/e2e/windows/test_installer_e2e.sh "$dir/package" "$dir/artifacts"
+dbus-run-session -- bash tests/e2e/windows/test_installer_e2e.sh "$setup" "$qt"

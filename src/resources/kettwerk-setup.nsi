@@ -1,9 +1,9 @@
 ; The Windows installer: for every user of the machine, under Program Files, with a Start menu entry and an
 ; uninstaller that removes exactly what was installed. Silent with /S. Built by scripts/package-windows.sh, which
 ; passes VERSION, the file lists INSTALLS and REMOVES, ICON and OUTFILE.
-Unicode true
+; A 64-bit installer for the 64-bit program: it needs no 32-bit layer (which wine64 alone lacks as well).
+Target amd64-unicode
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kettwerk"
 
@@ -34,10 +34,6 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GNU GPL 3 oder neuer"
 !insertmacro MUI_LANGUAGE "German"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "Kettwerk braucht ein 64-Bit-Windows." /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     SetShellVarContext all
 FunctionEnd

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Windows installer under wine: a silent install for all users under Program Files with its Start menu entry
+# and uninstall entry, the installed program started from there, and a silent uninstall that leaves nothing of
+# what it installed.
+#   test_installer_e2e.sh SETUP.EXE QT-FOLDER
+source "$(dirname "$0")/../e2e_lib.sh"
+source "$(dirname "$0")/windows_lib.sh"
+setup="$(realpath "$1")" qt="$(realpath "$2")"
+
+e2e_start_desktop
+wine_prefix "$qt"
+folder="$WINEPREFIX/drive_c/Program Files/Kettwerk"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kettwerk.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kettwerk'
+before="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
+
+"$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the silent install ended with $?"
+for file in kettwerk.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+    translations/qtbase_de.qm libstdc++-6.dll Deinstallieren.exe LIZENZ.txt; do
+    [[ -f "$folder/$file" ]] || fail "not installed: $file"
+done
+[[ -f "$shortcut" ]] || fail "no Start menu entry"
+"$wine" reg query "$uninstall_key" /v QuietUninstallString 2>/dev/null | grep -q 'Deinstallieren.exe" /S' ||
+    fail "no uninstall entry"
+
+# The installed program, as the Start menu starts it.
+start_windows_app "$folder/kettwerk.exe"
+close_windows_app
+
+# The uninstaller copies itself away and runs from there; it is done when the folder is gone.
+"$wine" "$folder/Deinstallieren.exe" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the uninstall ended with $?"
+wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after uninstalling: $(cd "$folder" && find . -type f)"
+[[ ! -e "$shortcut" ]] || fail "the Start menu entry is left"
+! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is left"
+after="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
+diff <(echo "$before") <(echo "$after") | grep '^>' >left.txt && fail "left on drive C: $(cat left.txt)"
+echo "PASS: the Windows installer under wine"
