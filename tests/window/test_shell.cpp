@@ -141,7 +141,11 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+#if defined(Q_OS_WIN)
+    // Qt's dialog keeps its state in this key, which even reading it makes.
+    const QString qtProject = QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject");
+    QSettings(qtProject, QSettings::NativeFormat).remove(QStringLiteral("OrganizationDefaults"));
+#endif
     {
         auto form = ShownForm();
         QVERIFY(!form->windowIcon().isNull());
@@ -154,15 +158,13 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
         form->Button2->click();
         QVERIFY(cancelsOpen.Fired() && cancelsSave.Fired());
     }
-    QVERIFY(!QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
-                 .childGroups()
-                 .contains(QStringLiteral("FileDialog")));
 #if defined(Q_OS_WIN)
+    QVERIFY(
+        !QSettings(qtProject, QSettings::NativeFormat).childGroups().contains(QStringLiteral("OrganizationDefaults")));
     // The registry is open again once the dialogs are gone.
-    QSettings after(QSettings::UserScope, QStringLiteral("QtProject"));
+    QSettings after(qtProject, QSettings::NativeFormat);
     after.setValue(QStringLiteral("KettwerkTest/offen"), 1);
-    QCOMPARE(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).value(QStringLiteral("KettwerkTest/offen")),
-             QVariant(1));
+    QCOMPARE(QSettings(qtProject, QSettings::NativeFormat).value(QStringLiteral("KettwerkTest/offen")), QVariant(1));
     after.remove(QStringLiteral("KettwerkTest"));
 #else
     // On POSIX systems what the dialog would store goes nowhere and comes from nowhere.
