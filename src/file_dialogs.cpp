@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -57,6 +58,29 @@ QStringList MediaRootsOfThisUser() {
     return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
 #endif
 }
+
+// The name field's completion list, as Qt makes it. Qt completes the name again when the folder's listing changes,
+// even after the dialog has closed (the join has just made the target named there): shown then, the list would
+// stand alone over the main window and take its next click. It shows only while its dialog does.
+class CompletionList : public QListView {
+public:
+    explicit CompletionList(QWidget* dialog) : dialog_(dialog) {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+
+    void setVisible(bool visible) override {
+        if (visible && !dialog_->isVisible()) {
+            return;
+        }
+        QListView::setVisible(visible);
+    }
+
+private:
+    QWidget* dialog_;  // owns the completer, which owns this list
+};
 
 }  // namespace
 
@@ -116,7 +140,7 @@ FileDialogBase::FileDialogBase(QWidget* parent) : QFileDialog(parent) {
     setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
     setItemDelegate(new FileColumnsInDefaultLocale(this));
     if (nameEdit_ && nameEdit_->completer()) {
-        nameEdit_->completer()->popup()->installEventFilter(this);
+        nameEdit_->completer()->setPopup(new CompletionList(this));
     }
     if (nameEdit_) {
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
@@ -156,16 +180,6 @@ void FileDialogBase::done(int result) {
         nameEdit_->completer()->popup()->hide();
     }
     QFileDialog::done(result);
-}
-
-bool FileDialogBase::eventFilter(QObject* watched, QEvent* event) {
-    // Qt completes the name again when the folder's listing changes, even after the dialog has closed (the join
-    // has just made the target named there): the list would stand alone over the main window.
-    if (event->type() == QEvent::Show && !isVisible() && nameEdit_ && nameEdit_->completer() &&
-        watched == nameEdit_->completer()->popup()) {
-        QMetaObject::invokeMethod(nameEdit_->completer()->popup(), &QWidget::hide, Qt::QueuedConnection);
-    }
-    return QFileDialog::eventFilter(watched, event);
 }
 
 void LetGo(FileDialogBase* dialog) {
@@ -212,7 +226,7 @@ bool TOpenDialog::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return FileDialogBase::eventFilter(watched, event);
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void TOpenDialog::EnableAccept() {

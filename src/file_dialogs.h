@@ -54,7 +54,6 @@ public:
     explicit FileDialogBase(QWidget* parent);
 
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
