@@ -5,7 +5,6 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -205,28 +204,15 @@ TOpenDialog::TOpenDialog(QWidget* parent)
     }
     connect(this, &QFileDialog::currentChanged, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
     connect(this, &QFileDialog::directoryEntered, this, &TOpenDialog::EnableAccept, Qt::QueuedConnection);
-    // A selection the user makes in the file list (both of its views) replaces whatever names the field held.
-    // The dialog's own marking of the typed names it finds does not, and neither does a change of the focus:
-    // under Windows the field may not have it while its completion list is open, and the names would be lost.
-    for (const char* name : {"listView", "treeView"}) {
-        if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name))) {
-            view->installEventFilter(this);
-            view->viewport()->installEventFilter(this);
-        }
+    // A selection made in the view replaces whatever names the field held. While the field has the focus, the
+    // selection only follows what is typed there (the dialog marks the typed names it finds).
+    if (view_) {
+        connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (!NameEdit() || !NameEdit()->hasFocus()) {
+                namesInField_ = false;
+            }
+        });
     }
-}
-
-bool TOpenDialog::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-            namesInField_ = false;
-            break;
-        default:
-            break;
-    }
-    return QFileDialog::eventFilter(watched, event);
 }
 
 void TOpenDialog::EnableAccept() {

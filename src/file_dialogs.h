@@ -101,15 +101,11 @@ public:
 
     void accept() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void EnableAccept();
     QStringList SelectedInView() const;
 
-    QAbstractItemView* view_;   // the dialog's file list; its selection is the choice unless names were typed
-    QList<QObject*> fileList_;  // the file list's views and their viewports, where the user selects
+    QAbstractItemView* view_;  // the dialog's file list; its selection is the choice unless names were typed
     bool AcceptNames(const QStringList& names);
 
     QStringList files_;
