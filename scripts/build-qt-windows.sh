@@ -3,7 +3,8 @@
 # qt6-base, cross-compiled with mingw-w64 and the host's Qt tools, and keeps it in a cache outside the clone:
 #   ${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}/qt6-windows-<key>
 # The key names the source version, the host qt6-base-dev version, the mingw compiler's version and a hash of
-# its options and the toolchain, so that a run on the same machine takes what an earlier one built, and any change builds anew.
+# its options and the toolchain, so that a run on the same machine takes what an earlier one built, and any
+# change builds anew.
 # Installs what it needs (a deb-src entry for the machine's own Debian, dpkg-dev, the cross compiler). Prints
 # the Qt folder last.
 set -euo pipefail
@@ -57,10 +58,10 @@ fail() {
 
 # The source of exactly the host's Qt version, so that its tools (moc, rcc, uic) match the libraries.
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $source_version"; then
-    for list in /etc/apt/sources.list.d/debian.sources; do
-        [[ -f "$list" ]] || continue
-        sed 's/^Types:.*/Types: deb-src/' "$list" | "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.sources >/dev/null
-    done
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.sources >/dev/null
+    fi
     if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.list >/dev/null
     fi

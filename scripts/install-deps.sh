@@ -19,9 +19,7 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
-    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xvfb xauth xdotool x11-utils openbox imagemagick xfsprogs
-        dbus-daemon at-spi2-core python3-pyatspi
-        g++-mingw-w64-x86-64-posix wine64)
+    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xfsprogs at-spi2-core python3-pyatspi)
 fi
 
 missing=()

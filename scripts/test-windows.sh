@@ -28,7 +28,7 @@ wine_start
 # A file system of 1 MiB for the full-disk test, where mounting is allowed; wine sees / as drive Z:.
 mkdir -p "$small_disk"
 if mount -t tmpfs -o size=1m kettwerk-small-disk "$small_disk" 2>/dev/null; then
-    export KETTWERK_SMALL_DISK="Z:${small_disk//\//\\}"
+    export KETTWERK_SMALL_DISK="$(windows_path "$small_disk")"
 else
     echo "note: no small tmpfs could be mounted; the Windows full-disk test will say it is skipped"
 fi

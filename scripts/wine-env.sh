@@ -5,9 +5,13 @@
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+
+# A path as a Windows program under wine sees it: wine maps / to drive Z:.
+windows_path() { local path="${1//\//\\}"; echo "Z:$path"; }
+
 mingw_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
 winpthread="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")"
-export WINEPATH="Z:${2//\//\\}\\bin;Z:${mingw_runtime//\//\\};Z:${winpthread//\//\\}"
+export WINEPATH="$(windows_path "$2/bin");$(windows_path "$mingw_runtime");$(windows_path "$winpthread")"
 
 wine_start() {
     mkdir -p "$WINEPREFIX"

@@ -14,9 +14,6 @@ wine_prefix() {
     E2E_STOP+=(wine_stop)
 }
 
-# A path as the Windows program sees it: wine maps / to drive Z:.
-windows_path() { local path="${1//\//\\}"; echo "Z:$path"; }
-
 # The user's registry as wine keeps it, without the times at which keys were written: flushed by ending the
 # wineserver, which the next wine command starts again.
 #   user_registry > FILE
