@@ -2,7 +2,9 @@
 // Windows), pair by pair in one run, on the same warm sources and the same target path, and prints the ratio of
 // each pair: median, min and max over the rounds.
 //
-//   join_vs_cat [--rounds N] [--quick] [--xfs] [--only DIR]          (N defaults to 12)
+//   join_vs_cat [--rounds N] [--quick] [--xfs] [--only DIR]
+//
+// N (12 unless given) rounds per row; rows of up to 256 MiB run at least 30.
 //
 // --only keeps the rows whose sources lie in DIR (/tmp, /dev/shm).
 //
@@ -122,6 +124,10 @@ std::size_t FileHash(const fs::path& path) {
     return hash ^ length;
 }
 
+// Rows of at most this many bytes run at least kShortRowRounds rounds.
+constexpr std::size_t kShortRowBytes = std::size_t{256} << 20;
+constexpr int kShortRowRounds = 30;
+
 struct Tool {
     std::vector<std::string> args;
     bool toStdout;
@@ -146,22 +152,30 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
     for (Tool* tool : {&cat, &join, &loop}) {
         tool->args.insert(tool->args.end(), sources.begin(), sources.end());
     }
-    // Each tool's result checked against cat's, which also warms the sources.
+    // Each tool's result checked against cat's, which also warms the sources. Kettwerk's peak memory is taken
+    // here, outside the clock: reading and reporting it costs the process a file of its own.
     Run(cat.args, true, target, TargetState::kNew);
     const std::size_t expected = FileHash(target);
+    long peak = 0;
     for (const Tool* tool : {&join, &loop}) {
+        setenv("KETTWERK_PEAK_FILE", peakFile.c_str(), 1);
         Run(tool->args, tool->toStdout, target, TargetState::kNew);
+        unsetenv("KETTWERK_PEAK_FILE");
+        if (tool == &join) {
+            peak = ReadPeak(peakFile);
+        }
         if (FileHash(target) != expected) {
             std::fprintf(stderr, "%s: the target differs from cat's\n", c.name.c_str());
             std::exit(1);
         }
     }
+    // A short join's ratio moves with every scheduling hiccup: more rounds, at little cost, steady its median.
+    const int caseRounds = c.count * c.size <= kShortRowBytes ? std::max(rounds, kShortRowRounds) : rounds;
 
     const std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
     for (const TargetState state : {TargetState::kNew, TargetState::kTruncated}) {
         std::vector<double> catRuns, joinRuns, vsCat, vsLoop, catCpu, joinCpu;
-        long peak = 0;
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r < caseRounds; ++r) {
             double times[3] = {};
             // The three in a rotating order: drift and whatever a run leaves behind hit all of them alike.
             for (int k = 0; k < 3; ++k) {
@@ -173,7 +187,6 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
                     catCpu.push_back(t.cpu);
                 } else if (which == 1) {
                     joinCpu.push_back(t.cpu);
-                    peak = std::max(peak, ReadPeak(peakFile));
                 }
             }
             catRuns.push_back(times[0]);
@@ -233,7 +246,6 @@ int main(int argc, char** argv) {
         }
     }
     const std::string peakFile = (fs::temp_directory_path() / "kettwerk-bench-peak").string();
-    setenv("KETTWERK_PEAK_FILE", peakFile.c_str(), 1);
     const std::string joinTool = (fs::path(argv[0]).parent_path() / "kettwerk_join").string();
     const std::size_t big = quick ? (16u << 20) : (512u << 20);
     const std::string bigName = "4 x " + std::to_string(big >> 20) + " MiB";

@@ -19,8 +19,6 @@ using kettwerk::bench::Median;
 using kettwerk::bench::Seconds;
 using kettwerk::bench::Silent;
 
-namespace {}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::filesystem::path dir = std::filesystem::path(argc > 1 ? argv[1] : "/tmp") / "kettwerk-bench-window";

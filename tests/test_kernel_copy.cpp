@@ -1,11 +1,13 @@
-// The kernel's copy paths on a file system that shares extents: block-aligned parts joined with
-// copy_file_range become a target that owns no data blocks of its own.
+// The kernel's copy paths on file systems of their own: on one that shares extents, block-aligned parts joined
+// with copy_file_range become a target that owns no data blocks of its own; on ext4, where blocks are reserved
+// ahead of the copy, the target keeps only the blocks of the bytes it holds.
 
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,17 +25,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An XFS image with reflinks, made, loop-mounted and removed for one test.
-class XfsImage {
+// A file system image, made with `mkfs` (a command line that takes the image's path last), loop-mounted and
+// removed for one test.
+class LoopImage {
 public:
-    XfsImage() {
-        const std::string image = dir_.Path("xfs.img");
+    LoopImage(const std::string& mkfs, const std::string& package) {
+        const std::string image = dir_.Path("fs.img");
         mountPoint_ = dir_.Root() / "mnt";
         fs::create_directory(mountPoint_);
         std::ofstream(image).close();
         fs::resize_file(image, 320u << 20);
-        if (std::system(("mkfs.xfs -q -m reflink=1 " + image + " 2>&1").c_str()) != 0) {
-            why_ = "mkfs.xfs failed (Debian package xfsprogs)";
+        if (std::system((mkfs + " " + image + " 2>&1").c_str()) != 0) {
+            why_ = mkfs + " failed (Debian package " + package + ")";
             return;
         }
         if (std::system(("mount -o loop " + image + " " + mountPoint_.string() + " 2>&1").c_str()) != 0) {
@@ -42,7 +45,7 @@ public:
         }
         mounted_ = true;
     }
-    ~XfsImage() {
+    ~LoopImage() {
         if (mounted_) {
             ::umount2(mountPoint_.c_str(), 0);
         }
@@ -87,7 +90,7 @@ TEST(KernelCopyTest, BlockAlignedPartsShareExtentsOnXfs) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "making and mounting a file system image needs root";
     }
-    XfsImage xfs;
+    LoopImage xfs("mkfs.xfs -q -m reflink=1", "xfsprogs");
     if (!xfs.Mounted()) {
         GTEST_SKIP() << xfs.WhyNot();
     }
@@ -111,6 +114,39 @@ TEST(KernelCopyTest, BlockAlignedPartsShareExtentsOnXfs) {
     EXPECT_EQ(mapped, expected.size());
     EXPECT_EQ(shared, expected.size()) << "every block of the target is a block of a part";
     EXPECT_EQ(SharedAndMappedBytes(xfs.Path("kopie")).first, 0u) << "the loop writes blocks of its own";
+}
+
+// Blocks are reserved ahead of what the join has written, further the more it has written; whatever was reserved
+// behind the target's end when the join ends is given back, into a new target and into one that held data.
+TEST(KernelCopyTest, Ext4TargetKeepsOnlyTheBlocksOfItsBytes) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making and mounting a file system image needs root";
+    }
+    LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs");
+    if (!ext4.Mounted()) {
+        GTEST_SKIP() << ext4.WhyNot();
+    }
+    SourceList parts;
+    std::string expected;
+    for (unsigned i = 0; i < 40; ++i) {
+        const std::string bytes = Pattern((64u << 10) + i, i + 1);
+        std::ofstream(ext4.Path("teil." + std::to_string(i)), std::ios::binary) << bytes;
+        parts.push_back(ToU16(ext4.Path("teil." + std::to_string(i))));
+        expected += bytes;
+    }
+    RecordingProgress progress;
+    constexpr std::uint64_t kBlock = 4096;  // the largest block size of ext4 on x86
+    for (const char* target : {"neu", "alt"}) {
+        SCOPED_TRACE(target);
+        std::ofstream(ext4.Path("alt"), std::ios::binary) << Pattern(8u << 20, 9);
+
+        JoinJob(ToU16(ext4.Path(target)), parts, progress);
+
+        EXPECT_EQ(ReadFile(ext4.Path(target)), expected);
+        struct stat st {};
+        ASSERT_EQ(stat(ext4.Path(target).c_str(), &st), 0);
+        EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (expected.size() + kBlock - 1) / kBlock * kBlock);
+    }
 }
 
 }  // namespace

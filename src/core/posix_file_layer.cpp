@@ -69,6 +69,9 @@ public:
     }
     ~PosixFile() override {
         if (owned_ && fd_ >= 0) {
+            if (native_) {
+                native_->GiveBackReserve();
+            }
             ::close(fd_);
         }
     }
@@ -112,6 +115,9 @@ public:
         if (!owned_ || fd_ < 0) {
             return kIoOk;
         }
+        if (native_) {
+            native_->GiveBackReserve();
+        }
         const int fd = fd_;
         fd_ = -1;
         // Linux releases the descriptor even when close reports EINTR, so a retry could close someone else's.
@@ -134,6 +140,7 @@ public:
         if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
             return LastError();
         }
+        native_->ForgetReserve();
         return kIoOk;
     }
 

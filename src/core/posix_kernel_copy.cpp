@@ -10,36 +10,17 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 
 namespace kettwerk {
 namespace {
 
-// Reserves `size` bytes of blocks behind the target's end without changing its size; a failure (a full disk)
-// is left for the copy to meet and report.
-void Reserve(int target, std::uint64_t size) {
-    const off_t end = ::lseek(target, 0, SEEK_CUR);
-    if (end >= 0) {
-        ::fallocate(target, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
-    }
-}
-
-// Gives back what a reservation holds behind the target's end once the copy stopped short of it, so that the
-// target takes exactly the blocks of the bytes it holds. Truncating to the size the file has frees the blocks
-// behind it; a hole cannot be punched there. A failure changes no byte of the target, only leaves it holding
-// blocks it does not use until it is next emptied, so it is not worth failing the join for.
-void GiveBackReserve(int target) {
-    const off_t end = ::lseek(target, 0, SEEK_CUR);
-    if (end >= 0) {
-        ::ftruncate(target, end);
-    }
-}
-
-// Into a new file, a source below this size gains less from a reservation than the call costs (measured: 1.09
-// against 1.01 times cat for 1,000 sources of 64 KiB). Into a file that held data, whose blocks the join has just
-// given back, every source gains (1.06 against 1.36).
-constexpr std::uint64_t kReserveFrom = std::uint64_t{1} << 20;
+// A reservation reaches as far ahead as the target already holds, up to this: the calls stay few however many
+// sources a join has (a dozen for a thousand small ones), and what the last one reserved in vain is at most
+// what was written.
+constexpr std::uint64_t kMostAhead = std::uint64_t{64} << 20;
 
 // As much per call as the kernel takes; it returns sooner where it must.
 constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
@@ -74,13 +55,41 @@ bool NativeFile::ReservesAhead() {
     return *reservesAhead_;
 }
 
+void NativeFile::ReserveFor(std::uint64_t end, std::uint64_t size) {
+    if (end + size <= reservedTo_) {
+        return;
+    }
+    const std::uint64_t from = std::max(end, reservedTo_);
+    const std::uint64_t length = std::max(end + size - from, std::min(end, kMostAhead));
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length)) == 0) {
+        reservedTo_ = from + length;
+    }
+}
+
+// Truncating to the size the file has frees the blocks behind it; a hole cannot be punched there. A failure
+// changes no byte of the file, only leaves it holding blocks it does not use until it is next emptied, so it is
+// not worth failing the join for.
+void NativeFile::GiveBackReserve() {
+    if (reservedTo_ == 0) {
+        return;
+    }
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end >= 0 && static_cast<std::uint64_t>(end) < reservedTo_) {
+        ::ftruncate(fd_, end);
+    }
+    reservedTo_ = 0;
+}
+
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const int in = source.Descriptor();
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();
-    const bool reserved = size > 0 && (size >= kReserveFrom || target.SizeWhenOpened() > 0) && target.ReservesAhead();
-    if (reserved) {
-        Reserve(out, size);
+    // Every source, small ones too: the reservations grow with the target, so a thousand sources cost a dozen
+    // calls, and a page written into reserved blocks needs no delayed allocation of its own.
+    if (size > 0 && target.ReservesAhead()) {
+        if (const off_t end = ::lseek(out, 0, SEEK_CUR); end >= 0) {
+            target.ReserveFor(static_cast<std::uint64_t>(end), size);
+        }
     }
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {
@@ -90,9 +99,6 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     if (copied.bytes < size || fastest == CopyMethod::kSendFile) {
         const KernelCopy sent = CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
         copied = {copied.bytes + sent.bytes, sent.atEnd};
-    }
-    if (reserved && copied.bytes < size) {
-        GiveBackReserve(out);
     }
     // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
     return size > 0 && copied.atEnd && copied.bytes >= size;

@@ -20,19 +20,28 @@ public:
     // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
     // btrfs share extents instead of copying. Asked once, for the target.
     bool ReservesAhead();
+    // Makes sure that blocks are reserved behind `end`, the file's end, for `size` more bytes, without changing
+    // its size. A failure (a full disk) is left for the copy to meet and report.
+    void ReserveFor(std::uint64_t end, std::uint64_t size);
+    // Gives back what is reserved behind the file's end, so that it takes exactly the blocks of the bytes it
+    // holds. Before the file is closed, whether the join succeeded or not.
+    void GiveBackReserve();
+    // The file was emptied, and every block with it.
+    void ForgetReserve() { reservedTo_ = 0; }
 
 private:
     int fd_;
     std::uint64_t sizeWhenOpened_;
     std::optional<bool> reservesAhead_;
+    std::uint64_t reservedTo_ = 0;  // blocks are reserved up to this offset
 };
 
 // Copies as much of the rest of source to the end of target as the kernel does, from the current positions, in
 // the order copy_file_range (it shares extents where the file system can), then sendfile (which also crosses
 // file systems and picks up where copy_file_range refused or stopped early), each only where fastest allows it.
-// On ext4 the source's blocks are reserved behind the target's end first, and what the copy did not fill is given
-// back. Returns true only when the kernel reported the source's end after at least the size it had when opened;
-// whatever it leaves is the caller's read loop's, which also meets and reports any error that stopped it.
+// On ext4 blocks are reserved behind the target's end first; what the join did not fill is given back when the
+// target is closed. Returns true only when the kernel reported the source's end after at least the size it had when
+// opened; whatever it leaves is the caller's read loop's, which also meets and reports any error that stopped it.
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target);
 
 }  // namespace kettwerk
