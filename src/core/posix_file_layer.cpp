@@ -103,6 +103,9 @@ public:
         for (;;) {
             const ssize_t put = ::write(fd_, from.data(), from.size());
             if (put >= 0) {
+                if (native_) {
+                    native_->Moved(static_cast<std::uint64_t>(put));
+                }
                 return {kIoOk, static_cast<std::size_t>(put)};
             }
             if (errno != EINTR) {
@@ -140,7 +143,7 @@ public:
         if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
             return LastError();
         }
-        native_->ForgetReserve();
+        native_->Emptied();
         return kIoOk;
     }
 

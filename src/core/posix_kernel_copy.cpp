@@ -55,7 +55,8 @@ bool NativeFile::ReservesAhead() {
     return *reservesAhead_;
 }
 
-void NativeFile::ReserveFor(std::uint64_t end, std::uint64_t size) {
+void NativeFile::ReserveFor(std::uint64_t size) {
+    const std::uint64_t end = end_;
     if (end + size <= reservedTo_) {
         return;
     }
@@ -87,9 +88,7 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     // Every source, small ones too: the reservations grow with the target, so a thousand sources cost a dozen
     // calls, and a page written into reserved blocks needs no delayed allocation of its own.
     if (size > 0 && target.ReservesAhead()) {
-        if (const off_t end = ::lseek(out, 0, SEEK_CUR); end >= 0) {
-            target.ReserveFor(static_cast<std::uint64_t>(end), size);
-        }
+        target.ReserveFor(size);
     }
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {
@@ -100,6 +99,7 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
         const KernelCopy sent = CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
         copied = {copied.bytes + sent.bytes, sent.atEnd};
     }
+    target.Moved(copied.bytes);
     // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
     return size > 0 && copied.atEnd && copied.bytes >= size;
 }

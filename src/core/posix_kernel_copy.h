@@ -20,19 +20,24 @@ public:
     // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
     // btrfs share extents instead of copying. Asked once, for the target.
     bool ReservesAhead();
-    // Makes sure that blocks are reserved behind `end`, the file's end, for `size` more bytes, without changing
-    // its size. A failure (a full disk) is left for the copy to meet and report.
-    void ReserveFor(std::uint64_t end, std::uint64_t size);
+    // Where the join's next byte goes, as far as this file's own writes and copies moved it: reservations
+    // follow it without asking the kernel before every source. Only they rely on it.
+    std::uint64_t End() const { return end_; }
+    void Moved(std::uint64_t bytes) { end_ += bytes; }
+    // Makes sure that blocks are reserved behind End() for `size` more bytes, without changing the file's size.
+    // A failure (a full disk) is left for the copy to meet and report.
+    void ReserveFor(std::uint64_t size);
     // Gives back what is reserved behind the file's end, so that it takes exactly the blocks of the bytes it
     // holds. Before the file is closed, whether the join succeeded or not.
     void GiveBackReserve();
     // The file was emptied, and every block with it.
-    void ForgetReserve() { reservedTo_ = 0; }
+    void Emptied() { end_ = reservedTo_ = 0; }
 
 private:
     int fd_;
     std::uint64_t sizeWhenOpened_;
     std::optional<bool> reservesAhead_;
+    std::uint64_t end_ = 0;
     std::uint64_t reservedTo_ = 0;  // blocks are reserved up to this offset
 };
 
