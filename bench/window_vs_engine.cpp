@@ -1,5 +1,6 @@
 // The window's share of a join: 1,000 sources of 64 KiB joined through the join button (row marks, captions,
-// repaints) against the same join by the engine alone, interleaved in one run. Run on the offscreen platform:
+// repaints) against the same join by the engine alone, pair by pair in one run: in each round both, in turns
+// first, and the share taken within the round. Prints the median share with its minimum and maximum.
 //   QT_QPA_PLATFORM=offscreen window_vs_engine [DIR]
 #include <QApplication>
 #include <QLineEdit>
@@ -18,6 +19,12 @@
 using kettwerk::bench::Median;
 using kettwerk::bench::Seconds;
 using kettwerk::bench::Silent;
+
+namespace {
+
+constexpr int kRounds = 21;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -41,16 +48,26 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     Silent silent;
-    std::vector<double> engine, window;
-    for (int run = 0; run < 7; ++run) {
-        engine.push_back(Seconds([&] { kettwerk::JoinJob(target, sources, silent); }));
-        window.push_back(Seconds([&] { form.Starten1Click(&form); }));
-        QApplication::processEvents();
+    std::vector<double> engine, window, share;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto byEngine = [&] { engine.push_back(Seconds([&] { kettwerk::JoinJob(target, sources, silent); })); };
+        const auto byWindow = [&] {
+            window.push_back(Seconds([&] { form.Starten1Click(&form); }));
+            QApplication::processEvents();  // outside the clock: what the window still paints afterwards
+        };
+        if (round % 2 == 0) {
+            byEngine();
+            byWindow();
+        } else {
+            byWindow();
+            byEngine();
+        }
+        share.push_back(100.0 * (window.back() - engine.back()) / engine.back());
     }
-    const double e = Median(engine), w = Median(window);
-    std::printf("| engine alone (s) | through the window (s) | window's share of the engine's time |\n");
-    std::printf("|---|---|---|\n");
-    std::printf("| %.4f | %.4f | %.0f %% |\n", e, w, 100.0 * (w - e) / e);
+    std::printf("| engine alone (s) | through the window (s) | window's share | min | max |\n");
+    std::printf("|---|---|---|---|---|\n");
+    std::printf("| %.4f | %.4f | %.0f %% | %.0f %% | %.0f %% |\n", Median(engine), Median(window), Median(share),
+                *std::min_element(share.begin(), share.end()), *std::max_element(share.begin(), share.end()));
     std::filesystem::remove_all(dir);
     return 0;
 }
