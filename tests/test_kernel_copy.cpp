@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,12 +30,12 @@ namespace fs = std::filesystem;
 // removed for one test.
 class LoopImage {
 public:
-    LoopImage(const std::string& mkfs, const std::string& package) {
+    LoopImage(const std::string& mkfs, const std::string& package, std::uintmax_t size = 320u << 20) {
         const std::string image = dir_.Path("fs.img");
         mountPoint_ = dir_.Root() / "mnt";
         fs::create_directory(mountPoint_);
         std::ofstream(image).close();
-        fs::resize_file(image, 320u << 20);
+        fs::resize_file(image, size);
         if (std::system((mkfs + " " + image + " 2>&1").c_str()) != 0) {
             why_ = mkfs + " failed (Debian package " + package + ")";
             return;
@@ -147,6 +148,38 @@ TEST(KernelCopyTest, Ext4TargetKeepsOnlyTheBlocksOfItsBytes) {
         ASSERT_EQ(stat(ext4.Path(target).c_str(), &st), 0);
         EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (expected.size() + kBlock - 1) / kBlock * kBlock);
     }
+}
+
+// Reserving ahead asks for more than the next source needs; on a nearly full disk that fails, in part or whole, and
+// a join that fits must still succeed and leave no block behind its end.
+TEST(KernelCopyTest, Ext4JoinThatJustFitsSucceeds) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "making and mounting a file system image needs root";
+    }
+    LoopImage ext4("mkfs.ext4 -q -F -b 4096 -m 0", "e2fsprogs", 16u << 20);
+    if (!ext4.Mounted()) {
+        GTEST_SKIP() << ext4.WhyNot();
+    }
+    const fs::space_info space = fs::space(ext4.Path("."));
+    constexpr std::uintmax_t kMargin = 256u << 10;  // for the target's own extent tree
+    TempDir dir;
+    SourceList parts;
+    std::string expected;
+    for (std::uintmax_t left = space.available - kMargin; left > 0;) {
+        const std::uintmax_t size = std::min<std::uintmax_t>(left, 64u << 10);
+        const std::string bytes = Pattern(size, static_cast<unsigned>(parts.size() + 1));
+        parts.push_back(dir.Write("teil." + std::to_string(parts.size()), bytes));
+        expected += bytes;
+        left -= size;
+    }
+    RecordingProgress progress;
+
+    JoinJob(ToU16(ext4.Path("ziel")), parts, progress);
+
+    EXPECT_EQ(ReadFile(ext4.Path("ziel")), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(ext4.Path("ziel").c_str(), &st), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (expected.size() + 4095) / 4096 * 4096);
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ void NativeFile::ReserveFor(std::uint64_t size) {
     }
     const std::uint64_t from = std::max(end, reservedTo_);
     const std::uint64_t length = std::max(end + size - from, std::min(end, kMostAhead));
-    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length)) == 0) {
-        reservedTo_ = from + length;
-    }
+    // A reservation that fails for want of space may have taken part of it all the same: it is given back with
+    // the rest at the end, and what it reached is not asked for again.
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length));
+    reservedTo_ = from + length;
 }
 
 // Truncating to the size the file has frees the blocks behind it; a hole cannot be punched there. A failure

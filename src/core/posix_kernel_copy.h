@@ -25,7 +25,7 @@ public:
     std::uint64_t End() const { return end_; }
     void Moved(std::uint64_t bytes) { end_ += bytes; }
     // Makes sure that blocks are reserved behind End() for `size` more bytes, without changing the file's size.
-    // A failure (a full disk) is left for the copy to meet and report.
+    // A failure (a disk too full) is left for the copy to meet and report if the bytes do not fit.
     void ReserveFor(std::uint64_t size);
     // Gives back what is reserved behind the file's end, so that it takes exactly the blocks of the bytes it
     // holds. Before the file is closed, whether the join succeeded or not.
