@@ -20,11 +20,10 @@ public:
     // page written otherwise gets a delayed allocation of its own; tmpfs would zero the pages first, and XFS and
     // btrfs share extents instead of copying. Asked once, for the target.
     bool ReservesAhead();
-    // Where the join's next byte goes, as far as this file's own writes and copies moved it: reservations
-    // follow it without asking the kernel before every source. Only they rely on it.
-    std::uint64_t End() const { return end_; }
+    // The file's own writes and copies moved its end by `bytes`. Reservations follow the end so, without asking
+    // the kernel before every source; nothing else relies on it.
     void Moved(std::uint64_t bytes) { end_ += bytes; }
-    // Makes sure that blocks are reserved behind End() for `size` more bytes, without changing the file's size.
+    // Makes sure that blocks are reserved behind the end for `size` more bytes, without changing the file's size.
     // A failure (a disk too full) is left for the copy to meet and report if the bytes do not fit.
     void ReserveFor(std::uint64_t size);
     // Gives back what is reserved behind the file's end, so that it takes exactly the blocks of the bytes it
