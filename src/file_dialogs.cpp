@@ -138,10 +138,10 @@ FileDialogBase::FileDialogBase(QWidget* parent) : QFileDialog(parent) {
     HideFileTypeChoice(this);
     setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
     setItemDelegate(new FileColumnsInDefaultLocale(this));
-    if (nameEdit_ && nameEdit_->completer()) {
-        nameEdit_->completer()->setPopup(new CompletionList(this));
-    }
     if (nameEdit_) {
+        if (QCompleter* completer = nameEdit_->completer()) {
+            completer->setPopup(new CompletionList(this));
+        }
         connect(nameEdit_, &QLineEdit::textEdited, this, [this] { userTyped_ = true; });
         // The dialog rewrites the field as it loads the folder; until the user types, its text stays selected.
         connect(nameEdit_, &QLineEdit::textChanged, this, &FileDialogBase::SelectNameLater);

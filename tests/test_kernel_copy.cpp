@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "copy_methods.h"
@@ -27,10 +28,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A file system image, made with `mkfs` (a command line that takes the image's path last), loop-mounted and
-// removed for one test.
+// removed for one test. Needs root; WhyNot() tells what stood in the way.
 class LoopImage {
 public:
     LoopImage(const std::string& mkfs, const std::string& package, std::uintmax_t size = 320u << 20) {
+        if (geteuid() != 0) {
+            why_ = "making and mounting a file system image needs root";
+            return;
+        }
         const std::string image = dir_.Path("fs.img");
         mountPoint_ = dir_.Root() / "mnt";
         fs::create_directory(mountPoint_);
@@ -62,6 +67,40 @@ private:
     std::string why_;
 };
 
+// The largest block size of ext4 on x86: a file that keeps only the blocks of its bytes takes at most this much
+// beyond them.
+constexpr std::uint64_t kBlock = 4096;
+
+// What the file takes on its disk; a file that cannot be looked at exceeds every bound.
+std::uint64_t AllocatedBytes(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512
+                                        : std::numeric_limits<std::uint64_t>::max();
+}
+
+std::uint64_t WholeBlocks(std::uint64_t bytes) {
+    return (bytes + kBlock - 1) / kBlock * kBlock;
+}
+
+struct Parts {
+    SourceList paths;
+    std::string joined;  // what a join of them holds
+};
+
+// Part i ("teil.i", at pathOf of that name) holds sizes[i] bytes of a pattern of its own.
+template <typename PathOf>
+Parts WriteParts(const std::vector<std::size_t>& sizes, PathOf pathOf) {
+    Parts parts;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string bytes = Pattern(sizes[i], static_cast<unsigned>(i + 1));
+        const std::string path = pathOf("teil." + std::to_string(i));
+        std::ofstream(path, std::ios::binary) << bytes;
+        parts.paths.push_back(ToU16(path));
+        parts.joined += bytes;
+    }
+    return parts;
+}
+
 // How many of the file's bytes lie in extents that it shares with another file, and how many bytes it maps.
 std::pair<std::uint64_t, std::uint64_t> SharedAndMappedBytes(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
@@ -88,26 +127,17 @@ std::pair<std::uint64_t, std::uint64_t> SharedAndMappedBytes(const std::string& 
 }
 
 TEST(KernelCopyTest, BlockAlignedPartsShareExtentsOnXfs) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "making and mounting a file system image needs root";
-    }
     LoopImage xfs("mkfs.xfs -q -m reflink=1", "xfsprogs");
     if (!xfs.Mounted()) {
         GTEST_SKIP() << xfs.WhyNot();
     }
-    SourceList parts;
-    std::string expected;
-    for (unsigned i = 0; i < 3; ++i) {
-        const std::string bytes = Pattern(4u << 20, i + 1);
-        std::ofstream(xfs.Path("teil." + std::to_string(i)), std::ios::binary) << bytes;
-        parts.push_back(ToU16(xfs.Path("teil." + std::to_string(i))));
-        expected += bytes;
-    }
+    const Parts parts = WriteParts({4u << 20, 4u << 20, 4u << 20}, [&](const std::string& n) { return xfs.Path(n); });
+    const std::string& expected = parts.joined;
     RecordingProgress progress;
 
-    JoinJob(ToU16(xfs.Path("ziel")), parts, progress);
+    JoinJob(ToU16(xfs.Path("ziel")), parts.paths, progress);
     FileLayer& files = LayerFor(CopyMethod::kReadWrite);
-    JoinJob(ToU16(xfs.Path("kopie")), parts, progress, files);
+    JoinJob(ToU16(xfs.Path("kopie")), parts.paths, progress, files);
 
     EXPECT_EQ(ReadFile(xfs.Path("ziel")), expected);
     EXPECT_EQ(ReadFile(xfs.Path("kopie")), expected);
@@ -120,66 +150,48 @@ TEST(KernelCopyTest, BlockAlignedPartsShareExtentsOnXfs) {
 // Blocks are reserved ahead of what the join has written, further the more it has written; whatever was reserved
 // behind the target's end when the join ends is given back, into a new target and into one that held data.
 TEST(KernelCopyTest, Ext4TargetKeepsOnlyTheBlocksOfItsBytes) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "making and mounting a file system image needs root";
-    }
     LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs");
     if (!ext4.Mounted()) {
         GTEST_SKIP() << ext4.WhyNot();
     }
-    SourceList parts;
-    std::string expected;
-    for (unsigned i = 0; i < 40; ++i) {
-        const std::string bytes = Pattern((64u << 10) + i, i + 1);
-        std::ofstream(ext4.Path("teil." + std::to_string(i)), std::ios::binary) << bytes;
-        parts.push_back(ToU16(ext4.Path("teil." + std::to_string(i))));
-        expected += bytes;
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < 40; ++i) {
+        sizes.push_back((64u << 10) + i);
     }
+    const Parts parts = WriteParts(sizes, [&](const std::string& n) { return ext4.Path(n); });
     RecordingProgress progress;
-    constexpr std::uint64_t kBlock = 4096;  // the largest block size of ext4 on x86
     for (const char* target : {"neu", "alt"}) {
         SCOPED_TRACE(target);
         std::ofstream(ext4.Path("alt"), std::ios::binary) << Pattern(8u << 20, 9);
 
-        JoinJob(ToU16(ext4.Path(target)), parts, progress);
+        JoinJob(ToU16(ext4.Path(target)), parts.paths, progress);
 
-        EXPECT_EQ(ReadFile(ext4.Path(target)), expected);
-        struct stat st {};
-        ASSERT_EQ(stat(ext4.Path(target).c_str(), &st), 0);
-        EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (expected.size() + kBlock - 1) / kBlock * kBlock);
+        EXPECT_EQ(ReadFile(ext4.Path(target)), parts.joined);
+        EXPECT_LE(AllocatedBytes(ext4.Path(target)), WholeBlocks(parts.joined.size()));
     }
 }
 
 // Reserving ahead asks for more than the next source needs; on a nearly full disk that fails, in part or whole, and
 // a join that fits must still succeed and leave no block behind its end.
 TEST(KernelCopyTest, Ext4JoinThatJustFitsSucceeds) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "making and mounting a file system image needs root";
-    }
     LoopImage ext4("mkfs.ext4 -q -F -b 4096 -m 0", "e2fsprogs", 16u << 20);
     if (!ext4.Mounted()) {
         GTEST_SKIP() << ext4.WhyNot();
     }
     const fs::space_info space = fs::space(ext4.Path("."));
     constexpr std::uintmax_t kMargin = 256u << 10;  // for the target's own extent tree
-    TempDir dir;
-    SourceList parts;
-    std::string expected;
-    for (std::uintmax_t left = space.available - kMargin; left > 0;) {
-        const std::uintmax_t size = std::min<std::uintmax_t>(left, 64u << 10);
-        const std::string bytes = Pattern(size, static_cast<unsigned>(parts.size() + 1));
-        parts.push_back(dir.Write("teil." + std::to_string(parts.size()), bytes));
-        expected += bytes;
-        left -= size;
+    std::vector<std::size_t> sizes;
+    for (std::uintmax_t left = space.available - kMargin; left > 0; left -= sizes.back()) {
+        sizes.push_back(static_cast<std::size_t>(std::min<std::uintmax_t>(left, 64u << 10)));
     }
+    TempDir dir;  // the parts lie elsewhere, so that the target alone fills the image
+    const Parts parts = WriteParts(sizes, [&](const std::string& n) { return dir.Path(n); });
     RecordingProgress progress;
 
-    JoinJob(ToU16(ext4.Path("ziel")), parts, progress);
+    JoinJob(ToU16(ext4.Path("ziel")), parts.paths, progress);
 
-    EXPECT_EQ(ReadFile(ext4.Path("ziel")), expected);
-    struct stat st {};
-    ASSERT_EQ(stat(ext4.Path("ziel").c_str(), &st), 0);
-    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, (expected.size() + 4095) / 4096 * 4096);
+    EXPECT_EQ(ReadFile(ext4.Path("ziel")), parts.joined);
+    EXPECT_LE(AllocatedBytes(ext4.Path("ziel")), WholeBlocks(parts.joined.size()));
 }
 
 }  // namespace
