@@ -112,7 +112,8 @@ TEST_P(JoinWriteFailureTest, MissingSourceKeepsTheEarlierSources) {
 INSTANTIATE_TEST_SUITE_P(Methods, JoinWriteFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
 // Failures the system cannot produce on demand, injected: each names the file whose operation failed, nothing
-// stays open, and what was written before stays.
+// stays open, what was written before stays, and nothing says "Fertig!": a target whose write-back failed
+// (flushing it) is not finished.
 TEST(JoinFailureTest, InjectedFaultsNameTheirFileAndLeaveNothingOpen) {
     TempDir dir;
     const auto a = dir.Write("a", "erster");
@@ -132,6 +133,11 @@ TEST(JoinFailureTest, InjectedFaultsNameTheirFileAndLeaveNothingOpen) {
          b,
          "erster"
          "zweiter"},
+        {"flushing the target",
+         {FileOperation::kFlush, 1, 1117},
+         target,
+         "erster"
+         "zweiter"},
         {"closing the target",
          {FileOperation::kClose, 3, 1117},
          target,
@@ -145,12 +151,14 @@ TEST(JoinFailureTest, InjectedFaultsNameTheirFileAndLeaveNothingOpen) {
         SCOPED_TRACE(c.name);
         dir.Write("ziel", "alt");
         FailingFileLayer files(c.fault);
-        const auto error = JoinFailure(target, {a, b}, files);
+        RecordingProgress progress;
+        const auto error = JoinFailure(target, {a, b}, progress, files);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->Code(), c.fault.code);
         EXPECT_EQ(error->Path(), c.path);
         EXPECT_EQ(files.OpenFiles(), 0);
         EXPECT_EQ(dir.Read("ziel"), c.left);
+        EXPECT_THAT(progress.calls, ::testing::Not(::testing::Contains("show Fertig!")));
     }
 }
 

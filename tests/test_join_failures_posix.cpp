@@ -17,6 +17,7 @@
 #include "descriptor_count.h"
 #include "io_error_message.h"
 #include "join_failure.h"
+#include "loop_image.h"
 #include "small_tmpfs.h"
 #include "utf.h"
 
@@ -126,9 +127,10 @@ TEST(JoinFailureTest, ReadErrorOfTheSystemNamesTheSource) {
 
 class JoinFileSystemFailureTest : public ::testing::TestWithParam<CopyMethod> {};
 
-// A file system that fills up: the same code on every way of copying, and the target keeps what fitted.
+// A file system that fills up: the same code on every way of copying, and the target keeps what fitted. Its size
+// is no whole number of blocks, so that the read/write loop meets the full disk with a write stored in part.
 TEST_P(JoinFileSystemFailureTest, FullFileSystemIsCode112) {
-    SmallTmpfs small("2m");
+    SmallTmpfs small("1536k");
     if (!small.Mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root; /dev/full covers the stream case";
     }
@@ -144,10 +146,9 @@ TEST_P(JoinFileSystemFailureTest, FullFileSystemIsCode112) {
     EXPECT_EQ(dir.Read("gross").substr(0, kept.size()), kept);
 }
 
-// The file size limit stops a write part way. The read/write loop sees a block stored only in part, which is
-// code 101; the kernel's copy paths stop exactly at the limit and the next write is refused outright with
-// EFBIG, "file too large" (223). Either way it is no silent success, and the target holds the bytes up to the
-// limit.
+// The file size limit stops a write part way: the read/write loop sees a block stored only in part, the kernel's
+// copy paths stop exactly at the limit, and on every path the next write is refused with EFBIG, "file too
+// large" (223), the code reported. The target holds the bytes up to the limit.
 TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
     TempDir dir;
     const auto big = dir.Write("gross", Pattern(2 * kBlockSize, 3));
@@ -158,9 +159,8 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
         setrlimit(RLIMIT_FSIZE, &limit);
         FileLayer& files = LayerFor(method);
         const auto error = JoinFailure(dir.U16("ziel"), {big}, files);
-        const IoCode expected = method == CopyMethod::kReadWrite ? 101 : 223;
-        return ChildVerdict(error && error->Code() == expected && error->Path() == dir.U16("ziel"),
-                            "expected code " + std::to_string(expected) + ", got " + Outcome(error));
+        return ChildVerdict(error && error->Code() == 223 && error->Path() == dir.U16("ziel"),
+                            "expected code 223, got " + Outcome(error));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), dir.Read("gross").substr(0, kBlockSize + kBlockSize / 2));
@@ -172,6 +172,38 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
+
+// The disk fails only when the page cache is written back, after every write of the join succeeded: an ext4
+// image whose file lies on a small tmpfs, filled before the join. The loop device's writes then fail, and the
+// join must say so instead of "Fertig!" (users delete the parts after that word).
+TEST(JoinFailureTest, WriteBackFailureIsReportedAndIsNoSuccess) {
+    SmallTmpfs backing("48m");
+    if (!backing.Mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const LoopImage ext4("mkfs.ext4 -q -F -b 4096", "e2fsprogs", 96u << 20, backing.Dir().Root());
+    if (!ext4.Mounted()) {
+        GTEST_SKIP() << ext4.WhyNot();
+    }
+    TempDir dir;
+    const auto a = dir.Write("a", Pattern(8u << 20, 4));
+    // Whatever the image's file does not hold yet can no longer be stored.
+    const int filler = open(backing.Dir().Path("voll").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(filler, 0);
+    for (off_t step = 1 << 20; step >= 4096; step /= 2) {
+        for (off_t at = lseek(filler, 0, SEEK_END); fallocate(filler, 0, at, step) == 0; at += step) {
+        }
+    }
+    close(filler);
+    RecordingProgress progress;
+
+    const auto error = JoinFailure(ToU16(ext4.Path("ziel")), {a}, progress);
+
+    ASSERT_TRUE(error) << "the join reported success although its target never reached the disk";
+    EXPECT_EQ(error->Code(), 112) << "the loop device passes on what its file met: " << Outcome(error);
+    EXPECT_EQ(error->Path(), ToU16(ext4.Path("ziel")));
+    EXPECT_EQ(progress.calls.back(), "repaint") << "the caption keeps the last source while the target is flushed";
+}
 
 // Permissions do not apply to root, so the check runs as an ordinary user in a child process.
 TEST(JoinFailureTest, ReadOnlyTargetIsAccessDeniedAndKeepsItsContents) {

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 
 #include "copy_methods.h"
 #include "join_failure.h"
+#include "loop_image.h"
+#include "posix_kernel_copy.h"
 #include "small_tmpfs.h"
 #include "utf.h"
 
@@ -26,46 +30,6 @@ namespace kettwerk::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file system image, made with `mkfs` (a command line that takes the image's path last), loop-mounted and
-// removed for one test. Needs root; WhyNot() tells what stood in the way.
-class LoopImage {
-public:
-    LoopImage(const std::string& mkfs, const std::string& package, std::uintmax_t size = 320u << 20) {
-        if (geteuid() != 0) {
-            why_ = "making and mounting a file system image needs root";
-            return;
-        }
-        const std::string image = dir_.Path("fs.img");
-        mountPoint_ = dir_.Root() / "mnt";
-        fs::create_directory(mountPoint_);
-        std::ofstream(image).close();
-        fs::resize_file(image, size);
-        if (std::system((mkfs + " " + image + " 2>&1").c_str()) != 0) {
-            why_ = mkfs + " failed (Debian package " + package + ")";
-            return;
-        }
-        if (std::system(("mount -o loop " + image + " " + mountPoint_.string() + " 2>&1").c_str()) != 0) {
-            why_ = "the loop mount was refused";
-            return;
-        }
-        mounted_ = true;
-    }
-    ~LoopImage() {
-        if (mounted_) {
-            ::umount2(mountPoint_.c_str(), 0);
-        }
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& WhyNot() const { return why_; }
-    std::string Path(const std::string& name) const { return (mountPoint_ / name).string(); }
-
-private:
-    TempDir dir_;
-    fs::path mountPoint_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 // The largest block size of ext4 on x86: a file that keeps only the blocks of its bytes takes at most this much
 // beyond them.
@@ -192,6 +156,46 @@ TEST(KernelCopyTest, Ext4JoinThatJustFitsSucceeds) {
 
     EXPECT_EQ(ReadFile(ext4.Path("ziel")), parts.joined);
     EXPECT_LE(AllocatedBytes(ext4.Path("ziel")), WholeBlocks(parts.joined.size()));
+}
+
+// A process killed during a join gives nothing back: what it leaves reserved beyond its target's end, invisible
+// and surviving remounts, is at most one reservation step however long the source is.
+TEST(KernelCopyTest, Ext4JoinKilledMidwayLeavesAtMostOneStepReserved) {
+    LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs", std::uintmax_t{3} << 30);
+    if (!ext4.Mounted()) {
+        GTEST_SKIP() << ext4.WhyNot();
+    }
+    TempDir dir;
+    constexpr std::uintmax_t kSourceSize = std::uintmax_t{2} << 30;
+    const std::string source = dir.Path("gross.001");
+    std::ofstream(source).close();
+    fs::resize_file(source, kSourceSize);  // sparse: reading it costs no disk, the copy takes the time
+    const std::string target = ext4.Path("ziel");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);
+        RecordingProgress progress;
+        try {
+            JoinJob(ToU16(target), {ToU16(source)}, progress);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    const auto sizeOf = [&] {
+        struct stat st {};
+        return stat(target.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+    };
+    for (int polls = 0; sizeOf() < (32u << 20) && polls < 20000; ++polls) {
+        usleep(1000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    const std::uintmax_t size = sizeOf();
+    ASSERT_GT(size, 0u) << "the join did not start within 20 s";
+    ASSERT_LT(size, kSourceSize) << "the join ended before it could be killed";
+    EXPECT_LE(AllocatedBytes(target), WholeBlocks(size) + NativeFile::kReserveStep) << size << " bytes";
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ public:
     virtual Transfer Read(std::span<std::byte> into) = 0;
     // Writes once. Fewer bytes than given, without an error, is a short write for the caller to judge.
     virtual Transfer Write(std::span<const std::byte> from) = 0;
+    // Puts what was written on the file's device, so that a success reported afterwards survives a pulled medium
+    // or a failing disk: the errors of the write-back come here. Only files the layer opened that have a device
+    // behind them (regular files, block devices); standard streams, pipes and terminals have nothing to flush.
+    virtual IoCode Flush() = 0;
     // Closes a file; a standard stream stays open.
     virtual IoCode Close() = 0;
     // Empties a regular file; streams, pipes and devices cannot be emptied and are left as they are.
@@ -81,5 +85,11 @@ public:
 
 // The back end of the platform the program runs on.
 FileLayer& SystemFileLayer();
+
+// For an end of the process that does not wait for a running join: gives back what the targets of the system's
+// layer hold reserved beyond their ends, and lets no further byte reach them, so that each keeps exactly the bytes
+// it holds. Returns once that is so, within one copy step; the caller ends the process then. A join still running
+// stops at its next write.
+void SettleTargetsForExit();
 
 }  // namespace kettwerk

@@ -46,6 +46,11 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
         const Transfer written = out.Write(buffer.first(read.bytes));
         Check(written.code, outPath);
         if (written.bytes != read.bytes) {
+            // A write cut short usually meets its cause when it goes on (a full disk, the size limit, a failing
+            // device), and the kernel's copy paths report that cause: so does the loop. Only a write that stops
+            // short without a reason is the short write itself.
+            const Transfer rest = out.Write(buffer.subspan(written.bytes, read.bytes - written.bytes));
+            Check(rest.code, outPath);
             throw JoinError(codes::kShortWrite, outPath);
         }
     }
@@ -103,6 +108,9 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         progress.ShowProgress(status);
         progress.RepaintNow();
     }
+    // "Fertig!" is what users delete the parts after: the bytes must be on the target's disk by then, and a
+    // failing write-back is a failure of the join.
+    Check(out->Flush(), target);
     Check(out->Close(), target);
     progress.ShowProgress(u"Fertig!");
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,7 @@ public:
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
             identity_ = RegularIdentity(st);
+            flushable_ = owned_ && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
             if (owned_ && identity_) {
                 native_.emplace(fd_, static_cast<std::uint64_t>(st.st_size));
             }
@@ -70,7 +72,7 @@ public:
     ~PosixFile() override {
         if (owned_ && fd_ >= 0) {
             if (native_) {
-                native_->GiveBackReserve();
+                native_->Release();
             }
             ::close(fd_);
         }
@@ -100,11 +102,12 @@ public:
         if (from.empty()) {
             return {};
         }
+        const auto step = native_ ? native_->Step() : std::unique_lock<std::mutex>();
         for (;;) {
             const ssize_t put = ::write(fd_, from.data(), from.size());
             if (put >= 0) {
                 if (native_) {
-                    native_->Moved(static_cast<std::uint64_t>(put));
+                    native_->EndMovedBy(static_cast<std::uint64_t>(put));
                 }
                 return {kIoOk, static_cast<std::size_t>(put)};
             }
@@ -114,12 +117,27 @@ public:
         }
     }
 
+    IoCode Flush() override {
+        if (!flushable_ || fd_ < 0) {
+            return kIoOk;
+        }
+        if (native_) {
+            native_->GiveBackReserve();  // first, so that the flush also puts the file's true size on the disk
+        }
+        while (::fdatasync(fd_) != 0) {
+            if (errno != EINTR) {
+                return LastError();
+            }
+        }
+        return kIoOk;
+    }
+
     IoCode Close() override {
         if (!owned_ || fd_ < 0) {
             return kIoOk;
         }
         if (native_) {
-            native_->GiveBackReserve();
+            native_->Release();
         }
         const int fd = fd_;
         fd_ = -1;
@@ -140,6 +158,7 @@ public:
         if (struct stat st{}; native_->SizeWhenOpened() == 0 && ::fstat(fd_, &st) == 0 && st.st_size == 0) {
             return kIoOk;
         }
+        const auto step = native_->Step();
         if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
             return LastError();
         }
@@ -154,6 +173,7 @@ public:
 private:
     int fd_;
     bool owned_;
+    bool flushable_ = false;                // a regular file or a block device that this object opened
     std::optional<FileIdentity> identity_;  // set for a regular file, standard streams included
     std::optional<NativeFile> native_;      // set for a regular file that this object opened
 };

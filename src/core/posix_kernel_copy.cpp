@@ -7,35 +7,56 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <set>
+
+#include "file_layer.h"
 
 namespace kettwerk {
 namespace {
 
-// A reservation reaches as far ahead as the target already holds, up to this: the calls stay few however many
-// sources a join has (a dozen for a thousand small ones), and what the last one reserved in vain is at most
-// what was written.
-constexpr std::uint64_t kMostAhead = std::uint64_t{64} << 20;
-
-// As much per call as the kernel takes; it returns sooner where it must.
+// As much per call as the kernel takes where nothing is reserved; it returns sooner where it must.
 constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
+
+// The targets that hold reservations, for an exit that does not wait for the join. A file is added on the join's
+// thread before its first step and removed as it is destroyed, never while its step is taken: the exit's
+// give-back takes this lock and then each file's step, and must not wait for a thread that waits for this lock.
+std::mutex registryLock;
+std::set<NativeFile*>& Registry() {
+    static auto* files = new std::set<NativeFile*>;  // never destroyed: an exit may come during static destruction
+    return *files;
+}
 
 struct KernelCopy {
     std::uint64_t bytes = 0;
     bool atEnd = false;  // the call reported 0: the source's end, not a failure
 };
 
-// Copies from the current positions until the call reports 0 or fails; the caller carries on from there.
+// Copies from the current positions until the call reports 0 or fails; the caller carries on from there. Each
+// call is one step of the target; into a target that reserves ahead, a step is small and its blocks are reserved
+// first.
 template <typename Call>
-KernelCopy CopyWhileItMoves(Call call) {
+KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, Call call) {
+    const std::size_t most = reserve ? static_cast<std::size_t>(NativeFile::kReserveStep) : kKernelChunk;
     KernelCopy copy;
     for (;;) {
-        const ssize_t moved = call();
+        ssize_t moved;
+        {
+            const auto step = target.Step();
+            if (reserve) {
+                target.ReserveFor(most);
+            }
+            moved = call(most);
+            if (moved > 0) {
+                target.EndMovedBy(static_cast<std::uint64_t>(moved));
+            }
+        }
         if (moved > 0) {
             copy.bytes += static_cast<std::uint64_t>(moved);
         } else if (moved == 0 || errno != EINTR) {
@@ -47,10 +68,22 @@ KernelCopy CopyWhileItMoves(Call call) {
 
 }  // namespace
 
+NativeFile::~NativeFile() {
+    if (registered_) {
+        const std::lock_guard lock(registryLock);
+        Registry().erase(this);
+    }
+}
+
 bool NativeFile::ReservesAhead() {
     if (!reservesAhead_) {
         struct statfs fs {};
         reservesAhead_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
+        if (*reservesAhead_) {
+            const std::lock_guard lock(registryLock);
+            Registry().insert(this);
+            registered_ = true;
+        }
     }
     return *reservesAhead_;
 }
@@ -60,47 +93,71 @@ void NativeFile::ReserveFor(std::uint64_t size) {
     if (end + size <= reservedTo_) {
         return;
     }
+    // One step ahead, so that a run of small sources costs one call for every few MiB; what a killed process
+    // leaves reserved is at most that step.
     const std::uint64_t from = std::max(end, reservedTo_);
-    const std::uint64_t length = std::max(end + size - from, std::min(end, kMostAhead));
+    const std::uint64_t to = end + std::max(size, kReserveStep);
     // A reservation that fails for want of space may have taken part of it all the same: it is given back with
     // the rest at the end, and what it reached is not asked for again.
-    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length));
-    reservedTo_ = from + length;
+    ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(to - from));
+    reservedTo_ = to;
 }
 
 // Truncating to the size the file has frees the blocks behind it; a hole cannot be punched there. A failure
 // changes no byte of the file, only leaves it holding blocks it does not use until it is next emptied, so it is
 // not worth failing the join for.
-void NativeFile::GiveBackReserve() {
-    if (reservedTo_ == 0) {
+void NativeFile::GiveBackReserveInStep() {
+    if (reservedTo_ == 0 || fd_ < 0) {
         return;
     }
-    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-    if (end >= 0 && static_cast<std::uint64_t>(end) < reservedTo_) {
-        ::ftruncate(fd_, end);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < reservedTo_) {
+        ::ftruncate(fd_, st.st_size);
     }
     reservedTo_ = 0;
+}
+
+void NativeFile::GiveBackReserve() {
+    const auto step = Step();
+    GiveBackReserveInStep();
+}
+
+void NativeFile::Release() {
+    const auto step = Step();
+    GiveBackReserveInStep();
+    fd_ = -1;
+}
+
+void NativeFile::SettleForExit() {
+    step_.lock();  // never unlocked: the process ends with the target as it is now
+    GiveBackReserveInStep();
+}
+
+void SettleTargetsForExit() {
+    const std::lock_guard lock(registryLock);
+    for (NativeFile* file : Registry()) {
+        file->SettleForExit();
+    }
 }
 
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const int in = source.Descriptor();
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();
-    // Every source, small ones too: the reservations grow with the target, so a thousand sources cost a dozen
-    // calls, and a page written into reserved blocks needs no delayed allocation of its own.
-    if (size > 0 && target.ReservesAhead()) {
-        target.ReserveFor(size);
-    }
+    // Every source, small ones too: one reservation covers several of them, and a page written into reserved
+    // blocks needs no delayed allocation of its own. Files that report no size (procfs) are not worth it.
+    const bool reserve = size > 0 && target.ReservesAhead();
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {
-        copied = CopyWhileItMoves([&] { return ::copy_file_range(in, nullptr, out, nullptr, kKernelChunk, 0); });
+        copied = CopyWhileItMoves(
+            target, reserve, [&](std::size_t most) { return ::copy_file_range(in, nullptr, out, nullptr, most, 0); });
     }
     // Short of the size it had: refused, or a file system that ends copy_file_range early.
     if (copied.bytes < size || fastest == CopyMethod::kSendFile) {
-        const KernelCopy sent = CopyWhileItMoves([&] { return ::sendfile(out, in, nullptr, kKernelChunk); });
+        const KernelCopy sent =
+            CopyWhileItMoves(target, reserve, [&](std::size_t most) { return ::sendfile(out, in, nullptr, most); });
         copied = {copied.bytes + sent.bytes, sent.atEnd};
     }
-    target.Moved(copied.bytes);
     // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
     return size > 0 && copied.atEnd && copied.bytes >= size;
 }

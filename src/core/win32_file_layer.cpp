@@ -79,6 +79,13 @@ public:
         return {kIoOk, put};
     }
 
+    IoCode Flush() override {
+        if (!owned_ || handle_ == nullptr || ::GetFileType(handle_) != FILE_TYPE_DISK) {
+            return kIoOk;
+        }
+        return ::FlushFileBuffers(handle_) ? kIoOk : LastError();
+    }
+
     IoCode Close() override {
         if (!owned_ || handle_ == nullptr) {
             return kIoOk;
@@ -174,6 +181,9 @@ public:
 };
 
 }  // namespace
+
+// Windows targets reserve nothing ahead, and every byte written is the target's.
+void SettleTargetsForExit() {}
 
 FileLayer& SystemFileLayer() {
     static Win32FileLayer layer;

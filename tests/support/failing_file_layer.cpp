@@ -4,7 +4,7 @@ namespace kettwerk::testing {
 
 struct FailingFileLayer::State {
     Fault fault;
-    int calls[4] = {};
+    int calls[5] = {};
     int openFiles = 0;
 
     // Counts the call and tells whether it is the one to fail.
@@ -30,6 +30,7 @@ public:
     Transfer Write(std::span<const std::byte> from) override {
         return state_->Fails(FileOperation::kWrite) ? Transfer{state_->fault.code, 0} : real_->Write(from);
     }
+    IoCode Flush() override { return state_->Fails(FileOperation::kFlush) ? state_->fault.code : real_->Flush(); }
     IoCode Close() override {
         const bool fails = state_->Fails(FileOperation::kClose);
         const IoCode code = real_->Close();

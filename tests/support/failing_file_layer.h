@@ -7,7 +7,7 @@
 namespace kettwerk::testing {
 
 // The operations a FailingFileLayer can make fail.
-enum class FileOperation { kRead, kWrite, kClose, kEmpty };
+enum class FileOperation { kRead, kWrite, kFlush, kClose, kEmpty };
 
 // The n-th call (from 1, counted over every file of the layer) of one operation fails with code.
 struct Fault {
@@ -17,7 +17,7 @@ struct Fault {
 };
 
 // The system's files, with one fault injected: for the failures the system cannot produce on demand, such as a
-// close or an emptying that fails. Everything else is the real file's; the kernel's copy paths are not taken,
+// close, an emptying or a flush that fails. Everything else is the real file's; the kernel's copy paths are not taken,
 // so that every read and write is counted. A failing close still closes the real file.
 class FailingFileLayer final : public FileLayer {
 public:
