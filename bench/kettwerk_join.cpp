@@ -1,6 +1,7 @@
 // The engine as a command, so that the benchmark can start it exactly like cat:
 //   kettwerk_join [--method copy_file_range|sendfile|read_write] TARGET SOURCE...
 // --method forces a slower way of copying, to compare with the plain read/write loop.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,9 @@ std::u16string FromUtf8Ascii(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the window does: a write past the file size limit or into a pipe without a reader is the join's error.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     kettwerk::CopyMethod method = kettwerk::CopyMethod::kCopyFileRange;
     if (argc > 2 && std::string(argv[1]) == "--method") {
         const std::string name = argv[2];

@@ -19,6 +19,7 @@
 #include "background_join.h"
 #include "dropped_files.h"
 #include "file_dialogs.h"
+#include "file_layer.h"
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_job.h"
@@ -197,6 +198,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
         try {
             BackgroundJoin join(LabeledEdit1->text().toStdU16String(), std::move(sources), *this, this);
             runningJoin_ = &join;
+            systemRequestsInJoin_ = 0;
             struct Forget {
                 BackgroundJoin*& join;
                 ~Forget() { join = nullptr; }
@@ -218,8 +220,21 @@ void TVerkettierenForm::Starten1Click(QObject*) {
 // A second close request during a join: a join that waits for ever could not be ended otherwise.
 void TVerkettierenForm::AskToEndNow() {
     if (AskToEndDuringJoin(this, [this] { return !runningJoin_ || runningJoin_->Ended(); })) {
-        std::_Exit(0);  // at once: the join's thread is still writing, nothing may run down beside it
+        EndNowDuringJoin();
     }
+}
+
+void TVerkettierenForm::EndNowDuringJoin() {
+    // The target stays as far as the join got, holding no block beyond its bytes.
+    kettwerk::SettleTargetsForExit();
+    std::_Exit(0);  // at once: the join's thread is still writing, nothing may run down beside it
+}
+
+void TVerkettierenForm::CloseRequestedBySystem() {
+    if (runningJoin_ && !runningJoin_->Ended() && systemRequestsInJoin_++ > 0) {
+        EndNowDuringJoin();
+    }
+    close();  // during a join it waits in the queue like any close request
 }
 
 void TVerkettierenForm::Button1Click(QObject*) {

@@ -60,6 +60,11 @@ public:
     void ShowProgress(std::u16string_view text) override;
     void RepaintNow() override;
 
+    // A request to end that the system sends (a signal at logout, a closed terminal, Ctrl+C): outside a join it
+    // closes the window; during one the first waits like a close of the window, and a second one ends the
+    // program at once, as "Ja" in the question does.
+    void CloseRequestedBySystem();
+
     // The text height the layout was adapted to (the font's cell height).
     int TextHeight() const { return textHeight_; }
 
@@ -80,6 +85,7 @@ private:
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
     void AskToEndNow();
+    [[noreturn]] void EndNowDuringJoin();
     void ShowCaption();
 
     HandlerGuard guard_;
@@ -92,6 +98,7 @@ private:
     bool dragTakesFiles_ = false;  // the drag over the window names local files
     HeldInput* held_;              // the input that waits for the join
     BackgroundJoin* runningJoin_ = nullptr;
+    int systemRequestsInJoin_ = 0;  // requests to end from the system during the running join
 };
 
 // The instructions, with their line ends: CR LF after the first line, a lone CR after the others.

@@ -7,11 +7,12 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTranslator>
-#include <csignal>
 #include <new>
 
+#include "close_signals.h"
 #include "join_error.h"
 #include "kettwerk.h"
+#include "process_start.h"
 #include "utf.h"
 
 std::u16string WithFullStop(std::u16string_view message) {
@@ -121,11 +122,7 @@ void PrepareApplication(QTranslator& translator) {
 }
 
 int RunKettwerk(int& argc, char** argv) {
-    // With an empty target the join writes to standard output; a reader that went away must give a write error,
-    // not end the program.
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    PrepareProcess();
 
     // The layout follows the screen's real density itself: the font takes 13 x dpi / 120 pixels and every place
     // scales with its text height. Qt's own scaling would lay the window out for 96 dpi and stretch the picture
@@ -139,6 +136,7 @@ int RunKettwerk(int& argc, char** argv) {
 
     TVerkettierenForm VerkettierenForm(RunGuarded);
     app.SetMainWindow(&VerkettierenForm);
+    const CloseSignals closeSignals([&VerkettierenForm] { VerkettierenForm.CloseRequestedBySystem(); });
     VerkettierenForm.show();
     app.exec();
     return 0;

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a window manager, where its process ends or could: signals as requests to
+# close (outside a join, during one, twice during one), "Ja" in the question after a second close, a file size
+# limit and very few descriptors. The targets lie on an ext4 image (root only), where a join ended at once must
+# leave its target holding no block beyond its bytes.
+#   test_ends_e2e.sh KETTWERK X11_CLOSE AT_BOX_TEXT
+# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started: the error box
+# is read as a screen reader reads it.
+source "$(dirname "$0")/e2e_lib.sh"
+app="$1"
+x11_close="$2"
+at_box_text="$3"
+
+e2e_start_desktop
+dir="$E2E_WORK"
+mib=$((1024 * 1024))
+head -c "$mib" /dev/urandom >erst.001
+printf 'klein' >klein.003
+head -c $((3 * mib)) /dev/urandom >gross.001
+
+targets="$dir/ziele"
+mkdir "$targets"
+on_ext4=""
+if [[ "$(id -u)" == 0 ]] && truncate -s 64M "$dir/ext4.img" && mkfs.ext4 -q -F "$dir/ext4.img" &&
+    mount -o loop "$dir/ext4.img" "$targets"; then
+    E2E_STOP+=("umount $targets")
+    on_ext4=yes
+else
+    echo "SKIP (in part): the blocks a target keeps are checked on an ext4 image, which needs root"
+fi
+
+size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
+# What the file holds on its disk beyond the blocks of its bytes.
+blocks_beyond() {
+    local blocks size
+    read -r blocks size < <(stat -c '%b %s' "$1")
+    echo $((blocks * 512 - (size + 4095) / 4096 * 4096))
+}
+# The reservation of an unfinished join is given back however it was ended.
+expect_no_blocks_beyond() {
+    [[ -z "$on_ext4" ]] && return 0
+    local beyond
+    beyond="$(blocks_beyond "$1")"
+    [[ "$beyond" -le 0 ]] || fail "$2: the target holds $beyond bytes of blocks beyond its end"
+}
+# Starts the program (with SIGINT as a terminal would give it, not ignored as bash does for background jobs),
+# lists [erst.001, lang.002 (a pipe that sends 1 MiB and then stays open), klein.003] for T and starts the join.
+# Returns once both MiB are in T: the join now waits for the pipe.
+start_held_join() {
+    E2E_APP_PID=""
+    env --default-signal=INT "$app" &
+    E2E_APP_PID=$!
+    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
+    win="$(window_named "Dateien verkettieren")"
+    xdotool windowmove --sync "$win" 0 0
+    rm -f "$targets/T"
+    slow_source "$dir/lang.002" 1M
+    fill "$win" "$targets/T" "$dir/erst.001" "$dir/lang.002" "$dir/klein.003"
+    xdotool key alt+k
+    wait_for '[[ "$(size_of "$targets/T")" == $((2 * mib)) ]]' 20 || fail "the join did not start: T has $(size_of "$targets/T")"
+}
+release() { slow_source_end "$dir/lang.002"; }
+# Waits until the program has ended by itself and checks its exit code.
+expect_ended() {
+    wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' "${2:-10}" || fail "$1: the program did not end"
+    local status=0
+    wait "$E2E_APP_PID" || status=$?
+    E2E_APP_PID=""
+    [[ "$status" == 0 ]] || fail "$1: exit code $status"
+}
+
+# 1. Outside a join each signal closes the window as a close does.
+for signal in TERM HUP INT; do
+    env --default-signal=INT "$app" &
+    E2E_APP_PID=$!
+    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
+    kill -s "$signal" "$E2E_APP_PID"
+    expect_ended "SIG$signal outside a join"
+done
+echo "ok: SIGTERM, SIGHUP and SIGINT outside a join end the program"
+
+# 2. During a join the first one waits: the program ends when the join has, its target whole.
+for signal in TERM HUP INT; do
+    start_held_join
+    kill -s "$signal" "$E2E_APP_PID"
+    sleep 0.5
+    kill -0 "$E2E_APP_PID" 2>/dev/null || fail "SIG$signal during a join ended the program at once"
+    release
+    expect_ended "SIG$signal during a join" 20
+    [[ "$(size_of "$targets/T")" == $((2 * mib + 5)) ]] || fail "SIG$signal during a join: T has $(size_of "$targets/T")"
+done
+echo "ok: a signal during a join waits for the join"
+
+# 3. A second one during the same join ends at once, like "Ja" in the question, the target as far as it got.
+start_held_join
+kill -s TERM "$E2E_APP_PID"
+sleep 0.3
+kill -s HUP "$E2E_APP_PID"
+expect_ended "two signals during a join"
+release
+[[ "$(size_of "$targets/T")" == $((2 * mib)) ]] || fail "two signals during a join: T has $(size_of "$targets/T")"
+expect_no_blocks_beyond "$targets/T" "two signals during a join"
+echo "ok: a second signal during a join ends the program at once"
+
+# 4. "Ja" in the question after a second close: the same.
+start_held_join
+"$x11_close" "$win"
+sleep 0.3
+"$x11_close" "$win"
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "second close: no question"
+xdotool windowactivate --sync "$(window_named Kettwerk)"
+xdotool key alt+j
+expect_ended "Ja in the question"
+release
+[[ "$(size_of "$targets/T")" == $((2 * mib)) ]] || fail "Ja in the question: T has $(size_of "$targets/T")"
+expect_no_blocks_beyond "$targets/T" "Ja in the question"
+echo "ok: Ja in the question ends at once and leaves no reserved blocks"
+
+# 5. A file size limit is the join's error, shown in the box; the program goes on.
+(
+    ulimit -f 1024 # KiB
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app"
+) &
+E2E_APP_PID=$!
+wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window under a file size limit"
+win="$(window_named "Dateien verkettieren")"
+xdotool windowmove --sync "$win" 0 0
+fill "$win" "$targets/begrenzt" "$dir/gross.001"
+xdotool key alt+k
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "file size limit: no error box"
+kill -0 "$E2E_APP_PID" 2>/dev/null || fail "file size limit: the program ended"
+said="$("$at_box_text" Kettwerk Kettwerk)" || fail "file size limit: the box cannot be read"
+[[ "$said" == *"E/A-Fehler 223."* ]] || fail "file size limit: the box says '$said'"
+xdotool windowactivate --sync "$(window_named Kettwerk)"
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 5 || fail "file size limit: the box did not close"
+[[ "$(size_of "$targets/begrenzt")" == "$mib" ]] || fail "file size limit: the target has $(size_of "$targets/begrenzt")"
+kill -0 "$E2E_APP_PID" 2>/dev/null || fail "file size limit: the program ended after the box"
+stop_app
+echo "ok: a file size limit is shown as E/A-Fehler 223 and the program goes on"
+
+# 6. Started with very few descriptors allowed, the window comes up and joins.
+(
+    ulimit -S -n 16
+    exec "$app"
+) &
+E2E_APP_PID=$!
+wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window with 16 descriptors"
+win="$(window_named "Dateien verkettieren")"
+xdotool windowmove --sync "$win" 0 0
+fill "$win" "$targets/wenige" "$dir/klein.003" "$dir/klein.003"
+xdotool key alt+k
+wait_for '[[ "$(cat "$targets/wenige" 2>/dev/null)" == kleinklein ]]' 10 || fail "with 16 descriptors: no join"
+stop_app
+echo "ok: a start with 16 descriptors works"
+echo "1 passed, 0 failed"
