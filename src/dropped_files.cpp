@@ -3,17 +3,21 @@
 #include <QByteArrayList>
 #include <QMimeData>
 #include <QString>
-#include <optional>
+#include <variant>
 
+#include "io_codes.h"
+#include "io_error_message.h"
+#include "path_limit.h"
 #include "utf.h"
 
 namespace {
 
-// The path of a "file:" URI, or nothing for any other kind. A host other than this machine's stays in front of
-// the path as "//host", as the toolkit's own conversion gives it.
-std::optional<QByteArray> LocalPathOf(QByteArray uri) {
+enum class Refusal { kNotLocal, kTooLong };
+
+// The path bytes of a "file:" URI that names a file of this machine, or why it names none.
+std::variant<QByteArray, Refusal> LocalPathOf(QByteArray uri) {
     if (!uri.left(5).toLower().startsWith("file:")) {
-        return std::nullopt;
+        return Refusal::kNotLocal;
     }
     uri.remove(0, 5);
     // The query and the fragment are not part of the path; in a name, "?" and "#" come percent-encoded.
@@ -29,43 +33,99 @@ std::optional<QByteArray> LocalPathOf(QByteArray uri) {
         host = uri.mid(2, slash < 0 ? -1 : slash - 2);
         uri = slash < 0 ? QByteArray() : uri.mid(slash);
     }
-    QByteArray path = QByteArray::fromPercentEncoding(uri);
-    if (path.isEmpty()) {
-        return std::nullopt;
+    const bool otherHost = !host.isEmpty() && host.toLower() != "localhost";
+    // A relative path would be read against whatever folder the program is in.
+    if (!uri.startsWith('/')) {
+        return Refusal::kNotLocal;
     }
-    if (!host.isEmpty() && host.toLower() != "localhost") {
+    if (uri.size() > 3 * kLongestPathBytes) {
+        return Refusal::kTooLong;  // even if every byte came encoded
+    }
+    // An encoded separator is part of a name, which no file here can have: decoded, it would name another file.
+    const QByteArray lower = uri.toLower();
+    if (lower.contains("%2f")) {
+        return Refusal::kNotLocal;
+    }
+    QByteArray path = QByteArray::fromPercentEncoding(uri);
+#if defined(Q_OS_WIN)
+    if (lower.contains("%5c")) {
+        return Refusal::kNotLocal;
+    }
+    // Another machine's share is a name of this one: \\host\share\...
+    if (otherHost) {
         path.prepend("//" + QByteArray::fromPercentEncoding(host));
     }
-#if defined(Q_OS_WIN)
     // "file:///C:/x" names C:/x.
     if (path.size() >= 3 && path[0] == '/' && path[2] == ':') {
         path.remove(0, 1);
     }
+#else
+    if (otherHost) {
+        return Refusal::kNotLocal;
+    }
 #endif
+    if (path.size() > kLongestPathBytes) {
+        return Refusal::kTooLong;
+    }
     return path;
+}
+
+// Enough of a name to recognise it in a box.
+QString Shortened(const QString& text) {
+    constexpr qsizetype kHead = 80;
+    constexpr qsizetype kTail = 30;
+    return text.size() <= kHead + kTail + 1 ? text : text.left(kHead) + u'…' + text.right(kTail);
+}
+
+QString RefusedLine(Refusal why, const QByteArray& uri) {
+    const QString shown = Shortened(QString::fromUtf8(uri.left(4 * 1024)));
+    if (why == Refusal::kTooLong) {
+        const QByteArray start = uri.left(1024);
+        const QByteArray encoded = start.toLower().startsWith("file://") ? start.mid(7) : start;
+        const std::u16string path = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)).toStdU16String();
+        return Shortened(QString::fromStdU16String(kettwerk::IoErrorMessage(kettwerk::codes::kPathNotFound, path)));
+    }
+    return QStringLiteral("Keine lokale Datei, nicht übernommen - ") + shown;
 }
 
 }  // namespace
 
-QStringList LocalFilesOfUriList(const QByteArray& uriList) {
-    QStringList files;
+DroppedNames NamesOfUriList(const QByteArray& uriList) {
+    DroppedNames names;
     for (QByteArray line : uriList.split('\n')) {
         line = line.trimmed();  // CR LF ends a line; URIs hold no spaces of their own
         if (line.isEmpty() || line.startsWith('#')) {
             continue;
         }
-        if (const auto path = LocalPathOf(line)) {
-            const std::u16string name = kettwerk::Utf16FromPathBytes(std::string_view(path->data(), path->size()));
-            files << QString::fromStdU16String(name);
+        names.namesFiles = names.namesFiles || line.left(5).toLower() == "file:";
+        const auto path = LocalPathOf(line);
+        if (const auto* why = std::get_if<Refusal>(&path)) {
+            names.refused << RefusedLine(*why, line);
+            continue;
         }
+        const QByteArray& bytes = std::get<QByteArray>(path);
+        if (bytes.isEmpty()) {
+            continue;
+        }
+        const std::u16string name = kettwerk::Utf16FromPathBytes(std::string_view(bytes.data(), bytes.size()));
+        names.files << QString::fromStdU16String(name);
     }
-    return files;
+    return names;
 }
 
-QStringList DroppedFiles(const QMimeData* data) {
+DroppedNames DroppedFiles(const QMimeData* data) {
     static const QString kUriList = QStringLiteral("text/uri-list");
     if (!data || !data->hasFormat(kUriList)) {
         return {};
     }
-    return LocalFilesOfUriList(data->data(kUriList));
+    return NamesOfUriList(data->data(kUriList));
+}
+
+QString RefusedText(const QStringList& refused) {
+    constexpr qsizetype kMostLines = 10;
+    QStringList lines = refused.mid(0, kMostLines);
+    if (refused.size() > kMostLines) {
+        lines << QStringLiteral("… und %1 weitere").arg(refused.size() - kMostLines);
+    }
+    return lines.join(u'\n');
 }

@@ -24,6 +24,7 @@
 #include "held_input.h"
 #include "join_job.h"
 #include "paced.h"
+#include "path_limit.h"
 #include "row_marks.h"
 #include "source_list_box.h"
 #include "spoken_progress.h"
@@ -90,6 +91,8 @@ void TVerkettierenForm::CreateComponents() {
     ListBox1->setAcceptDrops(false);
     ListBox1->viewport()->setAcceptDrops(false);
     LabeledEdit1->setAcceptDrops(false);
+    // No longer than a path the system takes (the toolkit's default, 32,767, cut a longer paste silently too).
+    LabeledEdit1->setMaxLength(kLongestPathUnits);
 
     EditLabel->setTextFormat(Qt::PlainText);
     EditLabel->setFocusPolicy(Qt::NoFocus);
@@ -259,13 +262,18 @@ void TVerkettierenForm::Button4Click(QObject*) {
 }
 
 void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
-    const QStringList names = DroppedFiles(Message->mimeData());
-    if (names.isEmpty()) {
+    const DroppedNames names = DroppedFiles(Message->mimeData());
+    if (!names.namesFiles) {
         Message->ignore();
         return;
     }
     Message->acceptProposedAction();
-    AddDroppedNames(names);
+    if (!names.refused.isEmpty()) {
+        // After the drop has been answered: the file manager waits for that answer, not for the box.
+        QMetaObject::invokeMethod(
+            this, [this, names] { Guarded([names] { TellRefused(names.refused); }); }, Qt::QueuedConnection);
+    }
+    AddDroppedNames(names.files);
 }
 
 void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
@@ -274,6 +282,11 @@ void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
         AppendSources({name});
         ProposeTarget(name);
     }
+}
+
+// Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.
+void TVerkettierenForm::TellRefused(const QStringList& refused) {
+    throw std::runtime_error(RefusedText(refused).toStdString());
 }
 
 void TVerkettierenForm::AppendSources(const QStringList& paths) {
@@ -300,7 +313,7 @@ void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
 }
 
 void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
-    dragTakesFiles_ = !DroppedFiles(event->mimeData()).isEmpty();
+    dragTakesFiles_ = DroppedFiles(event->mimeData()).namesFiles;
     AcceptLocalFiles(event);
 }
 
@@ -311,13 +324,20 @@ void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
 void TVerkettierenForm::dropEvent(QDropEvent* event) {
     if (held_->Holding()) {
         // The drag source must hear at once that the drop was taken; its names wait with the rest of the input.
-        const QStringList names = DroppedFiles(event->mimeData());
-        if (names.isEmpty()) {
+        const DroppedNames names = DroppedFiles(event->mimeData());
+        if (!names.namesFiles) {
             event->ignore();
             return;
         }
         event->acceptProposedAction();
-        held_->Hold([this, names] { Guarded([this, names] { AddDroppedNames(names); }); });
+        held_->Hold([this, names] {
+            Guarded([this, names] {
+                AddDroppedNames(names.files);
+                if (!names.refused.isEmpty()) {
+                    TellRefused(names.refused);
+                }
+            });
+        });
         return;
     }
     Guarded([this, event] { WMDropFiles(event); });

@@ -81,6 +81,7 @@ private:
     // Every click and every drop reaches its handler through here.
     void Guarded(const std::function<void()>& handler);
     void AddDroppedNames(const QStringList& names);
+    [[noreturn]] static void TellRefused(const QStringList& refused);
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);

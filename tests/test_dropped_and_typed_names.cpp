@@ -10,6 +10,7 @@
 
 #include "dropped_files.h"
 #include "file_dialogs.h"
+#include "path_limit.h"
 #include "utf.h"
 
 QT_BEGIN_NAMESPACE
@@ -24,15 +25,27 @@ struct UriListCase {
     const char* name;
     QByteArray uriList;
     QStringList files;
+    int refused = 0;  // entries told as left out
 };
 
 class UriListTest : public ::testing::TestWithParam<UriListCase> {};
 
-TEST_P(UriListTest, GivesTheLocalFilesInOrder) {
-    EXPECT_EQ(LocalFilesOfUriList(GetParam().uriList), GetParam().files);
+TEST_P(UriListTest, GivesTheLocalFilesInOrderAndTellsTheRest) {
+    const DroppedNames names = NamesOfUriList(GetParam().uriList);
+    EXPECT_EQ(names.files, GetParam().files);
+    EXPECT_EQ(names.refused.size(), GetParam().refused) << names.refused.join(u'|').toStdString();
 }
 
 const QString kLatin1 = QString::fromStdU16String(kettwerk::Utf16FromPathBytes("/d/caf\xe9.001"));
+const QByteArray kLongest = "file:///" + QByteArray(kLongestPathBytes - 1, 'a');
+#if defined(Q_OS_WIN)
+// There another machine's file is a share, whose name is a local one.
+const QStringList kWithOtherHost = {"/d/a", "//rechner/d/x.001", "/d/b"};
+constexpr int kOtherHostRefused = 0;
+#else
+const QStringList kWithOtherHost = {"/d/a", "/d/b"};
+constexpr int kOtherHostRefused = 1;
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, UriListTest,
@@ -48,11 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
         UriListCase{"QueryAndFragmentAreNoPartOfTheName",
                     "file:///d/a.001?typ=teil\r\nfile:///d/b.002#anfang",
                     {"/d/a.001", "/d/b.002"}},
-        // Another machine's file keeps its host in front, as the toolkit's own conversion gives it.
-        UriListCase{"OtherHostStaysInFront", "file://rechner/d/x.001", {"//rechner/d/x.001"}},
         UriListCase{"NotUtf8", "file:///d/caf%E9.001\n", {kLatin1}},
-        UriListCase{"NoFiles", "https://example.org/a\r\n\r\n", {}}),
+        UriListCase{"NoFiles", "https://example.org/a\r\n\r\n", {}, 1},
+        // Names of no file of this machine are left out and told, the others kept in order: another machine's
+        // file (read here, //rechner/x would be a local path), a name with an encoded slash (decoded, another
+        // file), a relative path (read against whatever folder the program is in).
+        UriListCase{"OtherHost", "file:///d/a\nfile://rechner/d/x.001\nfile:///d/b", kWithOtherHost, kOtherHostRefused},
+        UriListCase{"EncodedSlashIsNoLocalName", "file:///daten/a%2Fb.002\nfile:///daten/c%2f.003", {}, 2},
+        UriListCase{"RelativePathIsNoLocalFile", "file:rel/x.003\nfile://localhost", {}, 2},
+        // As long as a path can be it is taken; one byte more names no file.
+        UriListCase{"LongestPathIsTaken", kLongest, {QString::fromLatin1(kLongest.mid(7))}},
+        UriListCase{"LongerPathIsRefused", kLongest + "a", {}, 1},
+        UriListCase{"HugeEncodedPathIsRefused", "file:///" + QByteArray(200'000, '%').replace("%", "%41"), {}, 1}),
     [](const auto& info) { return info.param.name; });
+
+TEST(UriListTest, RefusedNamesAreToldInGermanAndShortened) {
+    const DroppedNames names = NamesOfUriList("https://rechner/d/x.001\nfile:///" + QByteArray(kLongestPathBytes, 'z'));
+    ASSERT_EQ(names.refused.size(), 2);
+    EXPECT_EQ(names.refused[0], QStringLiteral("Keine lokale Datei, nicht übernommen - https://rechner/d/x.001"));
+    EXPECT_TRUE(names.refused[1].startsWith(QStringLiteral("Ungültiger Dateiname - /zzz")))
+        << names.refused[1].toStdString();
+    EXPECT_LT(names.refused[1].size(), 200);
+    QStringList many;
+    for (int i = 0; i < 13; ++i) {
+        many << QString::number(i);
+    }
+    EXPECT_EQ(RefusedText(many), QStringLiteral("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n… und 3 weitere"));
+}
 
 struct TypedCase {
     const char* name;

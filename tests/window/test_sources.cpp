@@ -51,6 +51,7 @@ private slots:
     void eachActionChangesWhatItShouldAndNothingElse();
     void dropsAnywhereReachTheWindowAndInsertNoText();
     void dragsWithoutLocalFilesAreRefused();
+    void dropTellsWhatItLeftOut();
     void samePathTwiceIsJoinedTwice();
     void typedNamesInTheRealOpenDialog();
     void openDialogReopensOnItsLastFirstChoice();
@@ -178,6 +179,22 @@ void SourcesTest::dragsWithoutLocalFilesAreRefused() {
     QVERIFY(!DragAndDrop(form.get(), web));
     QCOMPARE(form->ListBox1->count(), 0);
     QCOMPARE(form->LabeledEdit1->text(), QString());
+}
+
+// A drop that names files of no local name takes the others and says in one box, once the drop was answered,
+// what it left out: here a name with an encoded slash, which decoded would be another file.
+void SourcesTest::dropTellsWhatItLeftOut() {
+    auto form = ShownForm();
+    ConfirmNextBox box;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), "file:///quelle/a.001\r\nfile:///quelle/b%2Fc.002\r\n");
+    QVERIFY(DragAndDrop(form->ListBox1->viewport(), data));
+    QVERIFY(!box.seen.shown);
+    QTRY_VERIFY_WITH_TIMEOUT(box.seen.shown, 5000);
+    QCOMPARE(box.seen.title, QStringLiteral("Kettwerk"));
+    QCOMPARE(box.seen.text, QStringLiteral("Keine lokale Datei, nicht übernommen - file:///quelle/b%2Fc.002."));
+    QCOMPARE(Rows(*form), QStringList({Native(QStringLiteral("/quelle/a.001"))}));
+    QCOMPARE(form->LabeledEdit1->text(), Native(QStringLiteral("/quelle/a")));
 }
 
 void SourcesTest::samePathTwiceIsJoinedTwice() {
