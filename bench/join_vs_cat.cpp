@@ -1,12 +1,14 @@
-// Times the engine against cat and against the engine's own 1 MiB read/write loop (the portable way, as on
-// Windows), pair by pair in one run, on the same warm sources and the same target path, and prints the ratio of
-// each pair: median, min and max over the rounds.
+// Times the engine against cat, against cat followed by `sync -d` of the target (the engine puts its target on
+// the disk before it reports success, cat does not) and against the engine's own 1 MiB read/write loop (the
+// portable way, as on Windows), in turns in one run, on the same warm sources and the same target path, and prints
+// the ratio of each pair: median, min and max over the rounds.
 //
-//   join_vs_cat [--rounds N] [--quick] [--xfs] [--only DIR]
+//   join_vs_cat [--rounds N] [--quick] [--no-big] [--xfs] [--only DIR]
 //
 // N (12 unless given) rounds per row; rows of up to 256 MiB run at least 30.
 //
-// --only keeps the rows whose sources lie in DIR (/tmp, /dev/shm).
+// --no-big leaves out the rows of 4 x 512 MiB, which take most of the time. --only keeps the rows whose sources
+// lie in DIR (/tmp, /dev/shm).
 //
 // Rows: sources and target on the disk (/tmp) and in memory (/dev/shm), sources in memory with the target on the
 // disk, and with --xfs (root) block-aligned parts on an XFS image with reflinks that the benchmark makes and
@@ -68,14 +70,26 @@ struct Timing {
 
 enum class TargetState { kNew, kTruncated };
 
+Timing Spawn(const std::vector<std::string>& args, bool toStdout, const std::string& target);
+
 // Runs args with standard output sent to target when it goes to standard output (cat), into target as `state`
-// says: removed, or left as the previous run wrote it. Either way the dirty pages are written back and the
-// freed blocks settled before the clock starts.
-Timing Run(const std::vector<std::string>& args, bool toStdout, const std::string& target, TargetState state) {
+// says: removed, or left as the previous run wrote it, and then `after` if there is something, inside the same
+// clock. Either way the dirty pages are written back and the freed blocks settled before the clock starts.
+Timing Run(const std::vector<std::string>& args, bool toStdout, const std::string& target, TargetState state,
+           const std::vector<std::string>& after = {}) {
     if (state == TargetState::kNew) {
         fs::remove(target);
     }
     sync();
+    Timing t = Spawn(args, toStdout, target);
+    if (!after.empty()) {
+        const Timing then = Spawn(after, false, target);
+        t = {t.wall + then.wall, t.cpu + then.cpu};
+    }
+    return t;
+}
+
+Timing Spawn(const std::vector<std::string>& args, bool toStdout, const std::string& target) {
     std::vector<char*> argv;
     for (const auto& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -131,6 +145,7 @@ constexpr int kShortRowRounds = 30;
 struct Tool {
     std::vector<std::string> args;
     bool toStdout;
+    std::vector<std::string> after;  // run right after it, in the same clock
 };
 
 void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int rounds,
@@ -148,8 +163,10 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
         MakeFile(sources.back(), c.size, static_cast<unsigned>(i + 1));
     }
     const std::string target = (out / "ziel").string();
-    Tool cat{{"cat"}, true}, join{{joinTool, target}, false}, loop{{joinTool, "--method", "read_write", target}, false};
-    for (Tool* tool : {&cat, &join, &loop}) {
+    Tool cat{{"cat"}, true, {}}, catSync{{"cat"}, true, {"sync", "-d", target}}, join{{joinTool, target}, false, {}},
+        loop{{joinTool, "--method", "read_write", target}, false, {}};
+    Tool* const tools[] = {&cat, &join, &loop, &catSync};
+    for (Tool* tool : tools) {
         tool->args.insert(tool->args.end(), sources.begin(), sources.end());
     }
     // Each tool's result checked against cat's, which also warms the sources. Kettwerk's peak memory is taken
@@ -174,14 +191,14 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
 
     const std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
     for (const TargetState state : {TargetState::kNew, TargetState::kTruncated}) {
-        std::vector<double> catRuns, joinRuns, vsCat, vsLoop, catCpu, joinCpu;
+        std::vector<double> catRuns, joinRuns, vsCat, vsCatSync, vsLoop, catCpu, joinCpu;
         for (int r = 0; r < caseRounds; ++r) {
-            double times[3] = {};
-            // The three in a rotating order: drift and whatever a run leaves behind hit all of them alike.
-            for (int k = 0; k < 3; ++k) {
-                const int which = (r + k) % 3;
-                const Tool& tool = which == 0 ? cat : which == 1 ? join : loop;
-                const Timing t = Run(tool.args, tool.toStdout, target, state);
+            double times[4] = {};
+            // All in a rotating order: drift and whatever a run leaves behind hit all of them alike.
+            for (int k = 0; k < 4; ++k) {
+                const int which = (r + k) % 4;
+                const Tool& tool = *tools[which];
+                const Timing t = Run(tool.args, tool.toStdout, target, state, tool.after);
                 times[which] = t.wall;
                 if (which == 0) {
                     catCpu.push_back(t.cpu);
@@ -193,14 +210,18 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
             joinRuns.push_back(times[1]);
             vsCat.push_back(times[1] / times[0]);
             vsLoop.push_back(times[1] / times[2]);
+            vsCatSync.push_back(times[1] / times[3]);
         }
         const double cc = Median(catCpu), jc = Median(joinCpu);
-        std::printf("| %s | %s | %s | %.4f | %.4f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %ld |\n",
-                    where.c_str(), c.name.c_str(), state == TargetState::kNew ? "new" : "truncated", Median(catRuns),
-                    Median(joinRuns), Median(vsCat), *std::min_element(vsCat.begin(), vsCat.end()),
-                    *std::max_element(vsCat.begin(), vsCat.end()), Median(vsLoop),
-                    *std::min_element(vsLoop.begin(), vsLoop.end()), *std::max_element(vsLoop.begin(), vsLoop.end()),
-                    cc > 0 ? jc / cc : 0.0, peak);
+        const auto spread = [](const std::vector<double>& v) {
+            return std::to_string(Median(v)).substr(0, 4) + " (" +
+                   std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 4) + "–" +
+                   std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 4) + ")";
+        };
+        std::printf("| %s | %s | %s | %.4f | %.4f | %s | %s | %s | %.2f | %ld |\n", where.c_str(), c.name.c_str(),
+                    state == TargetState::kNew ? "new" : "truncated", Median(catRuns), Median(joinRuns),
+                    spread(vsCat).c_str(), spread(vsCatSync).c_str(), spread(vsLoop).c_str(), cc > 0 ? jc / cc : 0.0,
+                    peak);
         std::fflush(stdout);
     }
     fs::remove_all(src);
@@ -232,13 +253,15 @@ struct XfsMount {
 
 int main(int argc, char** argv) {
     int rounds = 12;
-    bool quick = false, xfs = false;
+    bool quick = false, xfs = false, big = true;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
+        } else if (!std::strcmp(argv[i], "--no-big")) {
+            big = false;
         } else if (!std::strcmp(argv[i], "--xfs")) {
             xfs = true;
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
@@ -247,24 +270,28 @@ int main(int argc, char** argv) {
     }
     const std::string peakFile = (fs::temp_directory_path() / "kettwerk-bench-peak").string();
     const std::string joinTool = (fs::path(argv[0]).parent_path() / "kettwerk_join").string();
-    const std::size_t big = quick ? (16u << 20) : (512u << 20);
-    const std::string bigName = "4 x " + std::to_string(big >> 20) + " MiB";
+    const std::size_t bigSize = quick ? (16u << 20) : (512u << 20);
+    const std::string bigName = "4 x " + std::to_string(bigSize >> 20) + " MiB";
     const fs::path disk = "/tmp", memory = "/dev/shm";
 
     std::printf(
-        "| sources → target | case | target | cat (s) | kettwerk (s) | kettwerk / cat | min | max | kettwerk / loop "
-        "| min | max | CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n"
-        "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| sources → target | case | target | cat (s) | kettwerk (s) | kettwerk / cat (min–max) | kettwerk / (cat + "
+        "sync -d) (min–max) | kettwerk / loop (min–max) | CPU kettwerk / cat | kettwerk peak RSS (KiB) |\n"
+        "|---|---|---|---|---|---|---|---|---|---|\n");
     // Parts cut at decimal sizes put every part after the first at a target offset off a page boundary.
     const std::size_t oddBig = quick ? (4u << 20) + 1 : (64u << 20) + 1;
     const std::string oddBigName = "4 x (" + std::to_string(oddBig >> 20) + " MiB + 1)";
     for (const fs::path& dir : {disk, memory}) {
-        RunCase({bigName, 4, big, dir, dir}, joinTool, peakFile, rounds, only);
+        if (big) {
+            RunCase({bigName, 4, bigSize, dir, dir}, joinTool, peakFile, rounds, only);
+        }
         RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds, only);
         RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds, only);
         RunCase({oddBigName, 4, oddBig, dir, dir}, joinTool, peakFile, rounds, only);
     }
-    RunCase({bigName, 4, big, memory, disk}, joinTool, peakFile, rounds, only);
+    if (big) {
+        RunCase({bigName, 4, bigSize, memory, disk}, joinTool, peakFile, rounds, only);
+    }
     RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds, only);
     RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, memory, disk}, joinTool, peakFile, rounds, only);
     if (xfs) {
