@@ -213,10 +213,12 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
             vsCatSync.push_back(times[1] / times[3]);
         }
         const double cc = Median(catCpu), jc = Median(joinCpu);
+        // "median (min–max)"
         const auto spread = [](const std::vector<double>& v) {
-            return std::to_string(Median(v)).substr(0, 4) + " (" +
-                   std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 4) + "–" +
-                   std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 4) + ")";
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f (%.2f–%.2f)", Median(v), *std::min_element(v.begin(), v.end()),
+                          *std::max_element(v.begin(), v.end()));
+            return std::string(text);
         };
         std::printf("| %s | %s | %s | %.4f | %.4f | %s | %s | %s | %.2f | %ld |\n", where.c_str(), c.name.c_str(),
                     state == TargetState::kNew ? "new" : "truncated", Median(catRuns), Median(joinRuns),

@@ -14,9 +14,13 @@ namespace {
 
 enum class Refusal { kNotLocal, kTooLong };
 
+bool IsFileUri(const QByteArray& uri) {
+    return uri.left(5).toLower() == "file:";
+}
+
 // The path bytes of a "file:" URI that names a file of this machine, or why it names none.
 std::variant<QByteArray, Refusal> LocalPathOf(QByteArray uri) {
-    if (!uri.left(5).toLower().startsWith("file:")) {
+    if (!IsFileUri(uri)) {
         return Refusal::kNotLocal;
     }
     uri.remove(0, 5);
@@ -77,15 +81,15 @@ QString Shortened(const QString& text) {
     return text.size() <= kHead + kTail + 1 ? text : text.left(kHead) + u'…' + text.right(kTail);
 }
 
+// Only the start of the URI is read: enough for the box, however long the URI is.
 QString RefusedLine(Refusal why, const QByteArray& uri) {
-    const QString shown = Shortened(QString::fromUtf8(uri.left(4 * 1024)));
     if (why == Refusal::kTooLong) {
         const QByteArray start = uri.left(1024);
         const QByteArray encoded = start.toLower().startsWith("file://") ? start.mid(7) : start;
         const std::u16string path = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)).toStdU16String();
         return Shortened(QString::fromStdU16String(kettwerk::IoErrorMessage(kettwerk::codes::kPathNotFound, path)));
     }
-    return QStringLiteral("Keine lokale Datei, nicht übernommen - ") + shown;
+    return QStringLiteral("Keine lokale Datei, nicht übernommen - ") + Shortened(QString::fromUtf8(uri.left(4 * 1024)));
 }
 
 }  // namespace
@@ -97,16 +101,13 @@ DroppedNames NamesOfUriList(const QByteArray& uriList) {
         if (line.isEmpty() || line.startsWith('#')) {
             continue;
         }
-        names.namesFiles = names.namesFiles || line.left(5).toLower() == "file:";
+        names.namesFiles = names.namesFiles || IsFileUri(line);
         const auto path = LocalPathOf(line);
         if (const auto* why = std::get_if<Refusal>(&path)) {
             names.refused << RefusedLine(*why, line);
             continue;
         }
         const QByteArray& bytes = std::get<QByteArray>(path);
-        if (bytes.isEmpty()) {
-            continue;
-        }
         const std::u16string name = kettwerk::Utf16FromPathBytes(std::string_view(bytes.data(), bytes.size()));
         names.files << QString::fromStdU16String(name);
     }

@@ -271,7 +271,8 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
     if (!names.refused.isEmpty()) {
         // After the drop has been answered: the file manager waits for that answer, not for the box.
         QMetaObject::invokeMethod(
-            this, [this, names] { Guarded([names] { TellRefused(names.refused); }); }, Qt::QueuedConnection);
+            this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
+            Qt::QueuedConnection);
     }
     AddDroppedNames(names.files);
 }
@@ -286,7 +287,9 @@ void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
 
 // Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.
 void TVerkettierenForm::TellRefused(const QStringList& refused) {
-    throw std::runtime_error(RefusedText(refused).toStdString());
+    if (!refused.isEmpty()) {
+        throw std::runtime_error(RefusedText(refused).toStdString());
+    }
 }
 
 void TVerkettierenForm::AppendSources(const QStringList& paths) {
@@ -333,9 +336,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
         held_->Hold([this, names] {
             Guarded([this, names] {
                 AddDroppedNames(names.files);
-                if (!names.refused.isEmpty()) {
-                    TellRefused(names.refused);
-                }
+                TellRefused(names.refused);
             });
         });
         return;

@@ -39,27 +39,28 @@ struct KernelCopy {
 };
 
 // Copies from the current positions until the call reports 0 or fails; the caller carries on from there. Each
-// call is one step of the target; into a target that reserves ahead, a step is small and its blocks are reserved
-// first.
+// call is one step of the target. Into a target that reserves ahead a step is small, and blocks are reserved for
+// what it may still copy of the `left` bytes the source is expected to hold: a step that only finds the end needs
+// none.
 template <typename Call>
-KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, Call call) {
+KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left, Call call) {
     const std::size_t most = reserve ? static_cast<std::size_t>(NativeFile::kReserveStep) : kKernelChunk;
     KernelCopy copy;
     for (;;) {
         ssize_t moved;
         {
             const auto step = target.Step();
-            if (reserve) {
-                target.ReserveFor(most);
+            if (reserve && copy.bytes < left) {
+                target.ReserveFor(std::min<std::uint64_t>(most, left - copy.bytes));
             }
             moved = call(most);
             if (moved > 0) {
                 target.EndMovedBy(static_cast<std::uint64_t>(moved));
+                copy.bytes += static_cast<std::uint64_t>(moved);
+                continue;
             }
         }
-        if (moved > 0) {
-            copy.bytes += static_cast<std::uint64_t>(moved);
-        } else if (moved == 0 || errno != EINTR) {
+        if (moved == 0 || errno != EINTR) {
             copy.atEnd = moved == 0;
             return copy;
         }
@@ -96,7 +97,7 @@ void NativeFile::ReserveFor(std::uint64_t size) {
     // One step ahead, so that a run of small sources costs one call for every few MiB; what a killed process
     // leaves reserved is at most that step.
     const std::uint64_t from = std::max(end, reservedTo_);
-    const std::uint64_t to = end + std::max(size, kReserveStep);
+    const std::uint64_t to = end + kReserveStep;
     // A reservation that fails for want of space may have taken part of it all the same: it is given back with
     // the rest at the end, and what it reached is not asked for again.
     ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(to - from));
@@ -149,13 +150,15 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const bool reserve = size > 0 && target.ReservesAhead();
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {
-        copied = CopyWhileItMoves(
-            target, reserve, [&](std::size_t most) { return ::copy_file_range(in, nullptr, out, nullptr, most, 0); });
+        copied = CopyWhileItMoves(target, reserve, size, [&](std::size_t most) {
+            return ::copy_file_range(in, nullptr, out, nullptr, most, 0);
+        });
     }
     // Short of the size it had: refused, or a file system that ends copy_file_range early.
     if (copied.bytes < size || fastest == CopyMethod::kSendFile) {
-        const KernelCopy sent =
-            CopyWhileItMoves(target, reserve, [&](std::size_t most) { return ::sendfile(out, in, nullptr, most); });
+        const std::uint64_t left = size > copied.bytes ? size - copied.bytes : 0;
+        const KernelCopy sent = CopyWhileItMoves(target, reserve, left,
+                                                 [&](std::size_t most) { return ::sendfile(out, in, nullptr, most); });
         copied = {copied.bytes + sent.bytes, sent.atEnd};
     }
     // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.

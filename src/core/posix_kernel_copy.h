@@ -36,8 +36,9 @@ public:
     // the kernel before every source; nothing else relies on it.
     void EndMovedBy(std::uint64_t bytes) { end_ += bytes; }
     // Inside a step, before `size` (at most kReserveStep) more bytes are written: makes sure that blocks are
-    // reserved for them behind the end, reserving up to kReserveStep ahead, without changing the file's size. A
-    // failure (a disk too full) is left for the copy to meet and report if the bytes do not fit.
+    // reserved for them behind the end, and where they are not, reserves up to kReserveStep ahead, without
+    // changing the file's size. A failure (a disk too full) is left for the copy to meet and report if the bytes
+    // do not fit.
     void ReserveFor(std::uint64_t size);
     // Gives back what is reserved behind the file's end, so that it takes exactly the blocks of the bytes it
     // holds. Before the file is flushed or closed, whether the join succeeded or not.

@@ -147,10 +147,11 @@ type_into_window() {
     xdotool type --delay 2 "$2"
 }
 
-# Starts the program and waits for its window, which it moves to the top left corner; sets `win`.
-#   start_app PROGRAM
+# Starts the program and waits for its window, which it moves to the top left corner; sets `win`. The command may
+# start it through programs that exec it (env, prlimit), so that E2E_APP_PID is the program's.
+#   start_app PROGRAM | start_app COMMAND... PROGRAM
 start_app() {
-    "$1" &
+    "$@" &
     E2E_APP_PID=$!
     wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
     win="$(window_named "Dateien verkettieren")"

@@ -47,12 +47,7 @@ expect_no_blocks_beyond() {
 # lists [erst.001, lang.002 (a pipe that sends 1 MiB and then stays open), klein.003] for T and starts the join.
 # Returns once both MiB are in T: the join now waits for the pipe.
 start_held_join() {
-    E2E_APP_PID=""
-    env --default-signal=INT "$app" &
-    E2E_APP_PID=$!
-    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
-    win="$(window_named "Dateien verkettieren")"
-    xdotool windowmove --sync "$win" 0 0
+    start_app env --default-signal=INT "$app"
     rm -f "$targets/T"
     slow_source "$dir/lang.002" 1M
     fill "$win" "$targets/T" "$dir/erst.001" "$dir/lang.002" "$dir/klein.003"
@@ -71,9 +66,7 @@ expect_ended() {
 
 # 1. Outside a join each signal closes the window as a close does.
 for signal in TERM HUP INT; do
-    env --default-signal=INT "$app" &
-    E2E_APP_PID=$!
-    wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window"
+    start_app env --default-signal=INT "$app"
     kill -s "$signal" "$E2E_APP_PID"
     expect_ended "SIG$signal outside a join"
 done
@@ -117,14 +110,7 @@ expect_no_blocks_beyond "$targets/T" "Ja in the question"
 echo "ok: Ja in the question ends at once and leaves no reserved blocks"
 
 # 5. A file size limit is the join's error, shown in the box; the program goes on.
-(
-    ulimit -f 1024 # KiB
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app"
-) &
-E2E_APP_PID=$!
-wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window under a file size limit"
-win="$(window_named "Dateien verkettieren")"
-xdotool windowmove --sync "$win" 0 0
+start_app env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 prlimit --fsize="$mib" "$app"
 fill "$win" "$targets/begrenzt" "$dir/gross.001"
 xdotool key alt+k
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "file size limit: no error box"
@@ -140,14 +126,7 @@ stop_app
 echo "ok: a file size limit is shown as E/A-Fehler 223 and the program goes on"
 
 # 6. Started with very few descriptors allowed, the window comes up and joins.
-(
-    ulimit -S -n 16
-    exec "$app"
-) &
-E2E_APP_PID=$!
-wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' || fail "no main window with 16 descriptors"
-win="$(window_named "Dateien verkettieren")"
-xdotool windowmove --sync "$win" 0 0
+start_app prlimit --nofile=16: "$app"
 fill "$win" "$targets/wenige" "$dir/klein.003" "$dir/klein.003"
 xdotool key alt+k
 wait_for '[[ "$(cat "$targets/wenige" 2>/dev/null)" == kleinklein ]]' 10 || fail "with 16 descriptors: no join"
