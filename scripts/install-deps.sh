@@ -8,7 +8,7 @@
 #                            comes from apt-get source, see build-qt-windows.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
+packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
     packages+=(debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev)
@@ -19,7 +19,8 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
-    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xfsprogs at-spi2-core python3-pyatspi)
+    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xfsprogs at-spi2-core python3-pyatspi
+        x11-xkb-utils)
 fi
 
 missing=()

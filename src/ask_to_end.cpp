@@ -1,5 +1,6 @@
 #include "ask_to_end.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -10,6 +11,9 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    // Not modal: a modal window would make the window system refuse drops on the owner, and the owner holds
+    // whatever the user gives it meanwhile anyway.
+    box.setWindowModality(Qt::NonModal);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &box, [&] {
         if (joinEnded()) {
@@ -17,5 +21,9 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
         }
     });
     watch.start(50);
-    return box.exec() == QMessageBox::Yes;
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec();
+    return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
 }

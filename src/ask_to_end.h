@@ -7,5 +7,6 @@ class QWidget;
 // Asks, over owner, whether to end the program at once although a join still runs, saying that the target then
 // stays incomplete. A join can wait for ever (a pipe whose writer stays open, a target pipe without a reader), and
 // the window still answers the window manager, so nobody else offers to end it. The question goes away by itself,
-// as a "Nein", once joinEnded() turns true. Returns whether the user answered "Ja".
+// as a "Nein", once joinEnded() turns true. It blocks no window: the owner takes drops meanwhile, and holds them.
+// Returns whether the user answered "Ja".
 bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded);

@@ -1,29 +1,45 @@
 #include "held_input.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <memory>
 
 HeldInput::HeldInput(QWidget* window) : QObject(window), window_(window) {}
 
 HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
     if (held_.busy_++ == 0) {
         held_.closeRequests_ = 0;
+        held_.openPresses_.clear();
         QCoreApplication::instance()->installEventFilter(&held_);
+        held_.TellInputMethod();
     }
 }
 
 HeldInput::Busy::~Busy() {
     if (--held_.busy_ == 0) {
         QCoreApplication::instance()->removeEventFilter(&held_);
+        held_.TellInputMethod();
     }
+}
+
+// The input method asks whether the focus takes its text when the focus moves; this makes it ask now.
+void HeldInput::TellInputMethod() const {
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void HeldInput::Hold(std::function<void()> replay) {
     queue_.push_back(std::move(replay));
+}
+
+void HeldInput::HoldPress(std::function<void()> press) {
+    Hold(std::move(press));
+    // From the event loop: the assistive technology waits for its call to return, and the press may open a dialog
+    // or run a join.
+    QMetaObject::invokeMethod(this, &HeldInput::RunHeld, Qt::QueuedConnection);
 }
 
 void HeldInput::RunHeld() {
@@ -35,7 +51,12 @@ void HeldInput::RunHeld() {
         bool& running;
         ~Done() { running = false; }
     } done{running_};
+    deadKeys_.Reset();
     while (!queue_.empty()) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            RunHeldOnceClosed(modal);
+            break;
+        }
         if (!window_->isVisible()) {
             queue_.clear();  // the window was closed: what came after the close had nowhere to go
             break;
@@ -43,6 +64,16 @@ void HeldInput::RunHeld() {
         const std::function<void()> next = std::move(queue_.front());
         queue_.pop_front();
         next();
+    }
+}
+
+void HeldInput::RunHeldOnceClosed(QWidget* modal) {
+    if (blockingModal_ != modal) {
+        if (blockingModal_) {
+            blockingModal_->removeEventFilter(this);
+        }
+        blockingModal_ = modal;
+        modal->installEventFilter(this);
     }
 }
 
@@ -59,14 +90,70 @@ bool HeldInput::InWindow(QObject* object) const {
     return false;
 }
 
+std::shared_ptr<HeldInput::Press> HeldInput::PressOf(const QEvent* event) {
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse) {
+        return nullptr;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto press = std::make_shared<Press>();
+        openPresses_[mouse->button()] = press;
+        return press;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto open = openPresses_.find(mouse->button());
+        if (open == openPresses_.end()) {
+            return nullptr;  // pressed before the window became busy
+        }
+        const std::shared_ptr<Press> press = open->second;
+        press->releaseHeld = true;
+        openPresses_.erase(open);
+        return press;
+    }
+    // A double click belongs to its own press, a move with buttons down to the press of one of them.
+    for (const auto& [button, press] : openPresses_) {
+        if ((event->type() == QEvent::MouseButtonDblClick ? mouse->button() : mouse->buttons()) & button) {
+            return press;
+        }
+    }
+    return nullptr;
+}
+
+void HeldInput::HandOnKey(QObject* receiver, QKeyEvent* key) {
+    // The widget the window gives keys to now, as it would give a key that came now.
+    QObject* focus = receiver->isWindowType() ? static_cast<QWindow*>(receiver)->focusObject() : receiver;
+    if (key->type() == QEvent::KeyPress && focus) {
+        QInputMethodQueryEvent takesText(Qt::ImEnabled);
+        QCoreApplication::sendEvent(focus, &takesText);
+        if (takesText.value(Qt::ImEnabled).toBool() && deadKeys_.Take(*key, focus)) {
+            return;
+        }
+    }
+    QCoreApplication::sendEvent(receiver, key);
+}
+
 void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
-    Hold([receiver = QPointer<QObject>(receiver), copy = std::shared_ptr<QEvent>(event->clone())] {
+    Hold([this, receiver = QPointer<QObject>(receiver), copy = std::shared_ptr<QEvent>(event->clone()),
+          press = PressOf(event)] {
         if (!receiver) {
             return;
         }
+        if (auto* key = dynamic_cast<QKeyEvent*>(copy.get())) {
+            HandOnKey(receiver, key);
+            return;
+        }
+        auto* mouse = dynamic_cast<QMouseEvent*>(copy.get());
+        if (mouse && press) {
+            if (mouse->type() == QEvent::MouseButtonPress) {
+                press->handedOn = press->releaseHeld || (QGuiApplication::mouseButtons() & mouse->button());
+            }
+            if (!press->handedOn) {
+                return;
+            }
+        }
         // A mouse event's place on the screen is where the window was when it came; the window may have moved
         // since. What counts is the place in the window.
-        if (auto* mouse = dynamic_cast<QMouseEvent*>(copy.get()); mouse && receiver->isWindowType()) {
+        if (mouse && receiver->isWindowType()) {
             const QPointF at = mouse->position();
             QMouseEvent moved(mouse->type(), at, at, static_cast<QWindow*>(receiver.data())->mapToGlobal(at),
                               mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
@@ -79,9 +166,16 @@ void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
 }
 
 bool HeldInput::eventFilter(QObject* watched, QEvent* event) {
-    if (busy_ == 0) {
+    if (watched == blockingModal_ && event->type() == QEvent::Hide) {
+        blockingModal_->removeEventFilter(this);
+        blockingModal_ = nullptr;
+        QMetaObject::invokeMethod(this, &HeldInput::RunHeld, Qt::QueuedConnection);
         return false;
     }
+    return busy_ > 0 && HoldInputEvent(watched, event);
+}
+
+bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
     // Keys and pointer input are taken where the window system delivers them, at the window, before they are
     // matched to a widget: handed on later, they reach the widget that is under the pointer or has the focus then,
     // as input that came then would.
@@ -116,6 +210,19 @@ bool HeldInput::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
             break;
+        case QEvent::InputMethodQuery: {
+            // The input method would compose dead keys against the focus they came to; kept out, it lets them
+            // through as they were pressed, and they are composed when they are handed on.
+            auto* query = static_cast<QInputMethodQueryEvent*>(event);
+            if (answeringQuery_ || !(query->queries() & Qt::ImEnabled) || !InWindow(watched)) {
+                return false;
+            }
+            answeringQuery_ = true;
+            QCoreApplication::sendEvent(watched, query);
+            answeringQuery_ = false;
+            query->setValue(Qt::ImEnabled, false);
+            return true;
+        }
         case QEvent::Close:
             // Whoever asks (the window manager, a quit at logout), the window stays until its turn comes.
             if (watched != window_) {

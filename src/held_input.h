@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 
+#include "dead_keys.h"
+
+class QKeyEvent;
 class QWidget;
 
 // The user's input to one window while that window is busy with a join. Every key, shortcut, mouse button,
@@ -11,6 +17,9 @@ class QWidget;
 // for, in the order it came; once the window is free again each is handed on exactly as if it had just arrived,
 // one after the other, each only once the one before has been handled completely (a dialog it opened answered, a
 // join it started ended). What changes nothing (hover, the wheel, moving the window) acts at once.
+//
+// Nothing is handed on while a modal window (an error box, a dialog) blocks the window: the window system would
+// throw it away. It waits until the last such window has gone.
 //
 // The window system's own queue cannot take a drop, and what it holds is matched against shortcuts and the
 // active window only when it is handled: a queue of the program's own keeps everything in one order and with
@@ -34,11 +43,15 @@ public:
     };
 
     bool Holding() const { return busy_ > 0; }
-    // Holds an action of the program's own in the same order: a drop's names, a click that no held input
-    // explains (assistive technology presses buttons directly).
+    // Holds an action of the program's own in the same order: a drop's names.
     void Hold(std::function<void()> replay);
-    // Hands on everything held, in order. Does nothing while the window is busy, or while an item handed on
-    // further up the stack is still being handled (what comes meanwhile waits behind what waited already).
+    // A press of assistive technology, which comes past the window system: it takes its place behind whatever
+    // waits and is handed on as soon as nothing is before it, never while the assistive technology still waits
+    // for its call to return.
+    void HoldPress(std::function<void()> press);
+    // Hands on everything held, in order. Does nothing while the window is busy, while a modal window blocks it,
+    // or while an item handed on further up the stack is still being handled (what comes meanwhile waits behind
+    // what waited already).
     void RunHeld();
 
     // The one input that does not wait: a second request to close during the same busy time calls ask.
@@ -48,13 +61,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A mouse press and its release are handed on together or not at all: a press whose release went to a
+    // window the system blocked meanwhile would leave a button held down.
+    struct Press {
+        bool releaseHeld = false;
+        bool handedOn = true;
+    };
+
     bool InWindow(QObject* object) const;
+    bool HoldInputEvent(QObject* watched, QEvent* event);
     void HoldEvent(QObject* receiver, const QEvent* event);
+    std::shared_ptr<Press> PressOf(const QEvent* event);
+    void HandOnKey(QObject* receiver, QKeyEvent* key);
+    void TellInputMethod() const;
+    void RunHeldOnceClosed(QWidget* modal);
 
     QWidget* window_;
     int busy_ = 0;
     bool running_ = false;
     int closeRequests_ = 0;  // in the current busy time
+    bool answeringQuery_ = false;
     std::deque<std::function<void()>> queue_;
+    std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
+    QPointer<QWidget> blockingModal_;                    // the modal window whose end RunHeld waits for
     std::function<void()> askOnRepeatedClose_;
+    DeadKeys deadKeys_;
 };

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "accelerators.h"
+#include "accessible_press.h"
 #include "ask_to_end.h"
 #include "background_join.h"
 #include "dropped_files.h"
@@ -115,6 +116,7 @@ void TVerkettierenForm::CreateComponents() {
         {Button4, &TVerkettierenForm::Button4Click},
     };
     for (const auto& [button, handler] : clicks) {
+        RouteAccessiblePress(button, [this, button = button] { held_->HoldPress([button] { button->click(); }); });
         connect(button, &QPushButton::clicked, this,
                 [this, button = button, handler = handler] { Guarded([=, this] { (this->*handler)(button); }); });
     }
@@ -164,8 +166,7 @@ void TVerkettierenForm::SetUpKeyboard() {
 }
 
 void TVerkettierenForm::Guarded(const std::function<void()>& handler) {
-    // A click that reaches a button while a join runs came from no input the queue holds: assistive technology
-    // presses buttons directly. It waits with the rest.
+    // A click that reaches a button while a join runs came from no input the queue holds. It waits with the rest.
     if (held_->Holding()) {
         held_->Hold([this, handler] { Guarded(handler); });
         return;

@@ -14,9 +14,9 @@
 
 #include "file_dialogs.h"
 #include "kettwerk.h"
-#include "modal_watch.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 namespace kettwerk::testing {
 
@@ -30,7 +30,7 @@ inline QStringList Rows(const TVerkettierenForm& form) {
 }
 
 // Runs body as soon as a file dialog is open on top of the window.
-using DialogOpens = WhenModalOpens<QFileDialog>;
+using DialogOpens = WhenWindowOpens<QFileDialog>;
 
 // The name field, focused as when the user types into it (the dialog rewrites the field from the view's selection
 // while the field has no focus).

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "modal_watch.h"
+#include "window_watch.h"
 
 namespace kettwerk::testing {
 
@@ -36,7 +36,7 @@ public:
     SeenBox seen;
 
 private:
-    WhenModalOpens<QMessageBox> opens_;
+    WhenWindowOpens<QMessageBox> opens_;
 };
 
 }  // namespace kettwerk::testing

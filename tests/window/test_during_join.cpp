@@ -3,27 +3,31 @@
 // system's queue, as a real display delivers it; the join is held by a named pipe that the test lets go.
 
 #include <fcntl.h>
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "drag_and_drop.h"
 #include "error_box.h"
-#include "modal_watch.h"
 #include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::DragAndDrop;
@@ -32,13 +36,14 @@ using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
-using kettwerk::testing::WhenModalOpens;
+using kettwerk::testing::WhenWindowOpens;
 using Async = QWindowSystemInterface::AsynchronousDelivery;
 
 namespace {
 
 // A source that delivers nothing until Release(): a named pipe whose writer the test holds. A reader of the
-// test's own lets the writer open at once; it never reads.
+// test's own lets the writer open at once; it never reads. A case that goes wrong must fail, not hold the suite:
+// after a few seconds the pipe is let go by itself.
 class HeldSource {
 public:
     HeldSource(const TempDir& dir, const char* name) : path_(dir.Path(name)) {
@@ -46,6 +51,9 @@ public:
             holder_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
             writer_ = open(path_.c_str(), O_WRONLY);
         }
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [this] { Release(""); });
+        deadline_.start(kDeadlineMs);
     }
     ~HeldSource() {
         Release("");
@@ -65,9 +73,12 @@ public:
     }
 
 private:
+    static constexpr int kDeadlineMs = 8'000;
+
     std::string path_;
     int holder_ = -1;
     int writer_ = -1;
+    QTimer deadline_;
 };
 
 // Runs body once, as soon as the join waits on the held source: its row is marked and painted and the caption
@@ -131,6 +142,58 @@ void Deliver() {
     QCoreApplication::processEvents();
 }
 
+// A key as the X server describes it: its keysym goes with it, as the input method composes with it.
+struct TypedKey {
+    Qt::Key key;
+    quint32 keysym;
+    QString text;
+};
+
+void TypeKeys(QWindow* window, const QList<TypedKey>& keys) {
+    for (const TypedKey& k : keys) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QWindowSystemInterface::handleExtendedKeyEvent(window, type, k.key, Qt::NoModifier, 0, k.keysym, 0, k.text);
+        }
+    }
+}
+
+// A letter of the basic Latin alphabet, whose keysym is its code.
+TypedKey Letter(char letter) {
+    return {Qt::Key(QChar::fromLatin1(letter).toUpper().unicode()), static_cast<quint32>(letter),
+            QString(QChar::fromLatin1(letter))};
+}
+
+void TypeText(QWindow* window, const char* text) {
+    QList<TypedKey> keys;
+    for (const char* c = text; *c; ++c) {
+        keys << Letter(*c);
+    }
+    TypeKeys(window, keys);
+}
+
+const TypedKey kTab{Qt::Key_Tab, 0xff09, QStringLiteral("\t")};
+const TypedKey kDeadAcute{Qt::Key_Dead_Acute, 0xfe51, {}};
+const TypedKey kDeadCircumflex{Qt::Key_Dead_Circumflex, 0xfe52, {}};
+
+// A screen reader's press of button, through the button's accessible interface.
+void PressAsScreenReader(QPushButton* button) {
+    QAccessible::setActive(true);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Lets the event loop turn for a while inside a box or dialog, as a user who takes time to answer.
+void WhileOpen(int ms) {
+    QTest::qWait(ms);
+}
+
+int OpenBoxes() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(std::count_if(windows.begin(), windows.end(),
+                                          [](QWidget* w) { return w->isVisible() && qobject_cast<QMessageBox*>(w); }));
+}
+
 QStringList Rows(const TVerkettierenForm& form) {
     QStringList rows;
     for (int i = 0; i < form.ListBox1->count(); ++i) {
@@ -149,10 +212,22 @@ private slots:
     void inputRunsAfterTheJoinInTheOrderItCame();
     void typingBeforeADropIsReplacedByItsProposal();
     void failedJoinShowsItsErrorFirstThenTheHeldInputRuns();
-    void pressesOfAssistiveTechnologyWaitToo();
+    void pressOfAssistiveTechnologyTakesItsPlaceAtOnce();
+    void pressJustBeforeTheEndWaitsForTheHeldDialog();
+    void modalWindowsHoldPressesAndHeldInput_data();
+    void modalWindowsHoldPressesAndHeldInput();
+    void heldMousePressWithoutItsReleaseIsNotHandedOn();
+    void deadKeysAreComposedWhereTheyAreHandedOn_data();
+    void deadKeysAreComposedWhereTheyAreHandedOn();
+    void nothingRunsAfterAHeldClose();
+    void closeRequestsAreCountedAgainInAHeldJoin();
+    void dropDuringTheQuestionIsTaken();
     void secondCloseRequestAsksWhetherToEndNow_data();
     void secondCloseRequestAsksWhetherToEndNow();
     void quitDuringTheJoinLeavesTheWaitIdleAndAnswering();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // The list [eins, held pipe, drei] is joined into ziel. During the join: Alt+K, a click on "Liste löschen", a
@@ -242,7 +317,7 @@ void DuringJoinTest::failedJoinShowsItsErrorFirstThenTheHeldInputRuns() {
         Deliver();
         held.slow.Release("zwei");
     });
-    const WhenModalOpens<QMessageBox> box([&](QMessageBox* opened) {
+    const WhenWindowOpens<QMessageBox> box([&](QMessageBox* opened) {
         rowsWhenTheBoxOpened = held.form->ListBox1->count();
         visibleWhenTheBoxOpened = held.form->isVisible();
         QCOMPARE(opened->text(), QStringLiteral("Datei nicht gefunden."));
@@ -259,21 +334,18 @@ void DuringJoinTest::failedJoinShowsItsErrorFirstThenTheHeldInputRuns() {
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
 }
 
-// A screen reader's press of "Liste löschen" or "Verkettieren" reaches the button directly, not through the
-// window system: it waits like any other input and runs after the join.
-void DuringJoinTest::pressesOfAssistiveTechnologyWaitToo() {
+// A screen reader's press reaches the button directly, not through the window system. It takes its place in the
+// queue when it is made, not when Qt's animated click would click 100 ms later: a key given right after it
+// comes after it. The held join runs on the whole list (the pipe has no writer left by then), then Alt+L clears.
+void DuringJoinTest::pressOfAssistiveTechnologyTakesItsPlaceAtOnce() {
     HeldJoin held;
     QVERIFY(held.Ready());
-    QAccessible::setActive(true);
     int rowsBeforeRelease = -1;
+    QWindow* window = held.form->windowHandle();
     const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
-        for (QPushButton* button : {held.form->Button3, held.form->Button4}) {
-            QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
-            QVERIFY(actions);
-            actions->doAction(QAccessibleActionInterface::pressAction());
-        }
-        // The press is animated: the click comes a little later, still during the join.
-        QTimer::singleShot(400, held.form.get(), [&] {
+        PressAsScreenReader(held.form->Button3);
+        PressAltKey(window, Qt::Key_L, "l");
+        QTimer::singleShot(300, held.form.get(), [&] {
             rowsBeforeRelease = held.form->ListBox1->count();
             held.slow.Release("zwei");
         });
@@ -282,9 +354,249 @@ void DuringJoinTest::pressesOfAssistiveTechnologyWaitToo() {
 
     QVERIFY(waits.Fired());
     QCOMPARE(rowsBeforeRelease, 2);
-    // The held join ran first, on the whole list (the pipe had no writer left by then), then the clear.
+    QTRY_COMPARE(held.form->ListBox1->count(), 0);
     QCOMPARE(held.dir.Read("ziel"), std::string("eins"));
-    QCOMPARE(held.form->ListBox1->count(), 0);
+}
+
+// A press made just before the join ends waits behind a held Alt+D: the list is cleared after the dialog, not
+// while it is open.
+void DuringJoinTest::pressJustBeforeTheEndWaitsForTheHeldDialog() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        PressAltKey(window, Qt::Key_D, "d");
+        Deliver();
+        PressAsScreenReader(held.form->Button4);
+        held.slow.Release("zwei");
+    });
+    int rowsWhileTheDialogWasOpen = -1;
+    const WhenWindowOpens<QFileDialog> dialog([&](QFileDialog* opened) {
+        WhileOpen(300);
+        rowsWhileTheDialogWasOpen = held.form->ListBox1->count();
+        opened->reject();
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QTRY_VERIFY(dialog.Fired());
+    QCOMPARE(rowsWhileTheDialogWasOpen, 2);
+    QTRY_COMPARE(held.form->ListBox1->count(), 0);
+}
+
+void DuringJoinTest::modalWindowsHoldPressesAndHeldInput_data() {
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("error box of a failed join") << true;
+    QTest::newRow("dialog of a held Alt+D") << false;
+}
+
+// While a modal window is open (the error box of a failed join, the dialog of a held Alt+D) a press waits, and
+// so does what was held: the window system would throw away input handed on behind a modal window. The failed
+// join: a name typed during it and "Liste löschen" pressed while its box is open both come after OK, in that
+// order. The dialog: "Verkettieren" pressed while it is open joins after the held Alt+L, not before it.
+void DuringJoinTest::modalWindowsHoldPressesAndHeldInput() {
+    QFETCH(bool, failing);
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    if (failing) {
+        held.form->ListBox1->addItem(QString::fromStdString(held.dir.Path("fehlt.003")));
+    }
+    QStringList order;
+    QObject::connect(held.form->Button3, &QPushButton::pressed, held.form.get(),
+                     [&] { order << QStringLiteral("join %1").arg(held.form->ListBox1->count()); });
+    QObject::connect(held.form->Button4, &QPushButton::pressed, held.form.get(), [&] { order << "clear"; });
+
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        if (failing) {
+            ClickAt(window, CentreOf(held.form->LabeledEdit1));
+            QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+            QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+            TypeText(window, "neu");
+        } else {
+            PressAltKey(window, Qt::Key_D, "d");
+            PressAltKey(window, Qt::Key_L, "l");
+        }
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    QStringList orderWhileOpen;
+    QString editWhileOpen;
+    bool visibleWhileOpen = false;
+    const auto whileOpen = [&](QDialog* opened) {
+        PressAsScreenReader(failing ? held.form->Button4 : held.form->Button3);
+        WhileOpen(300);
+        orderWhileOpen = order;
+        editWhileOpen = held.form->LabeledEdit1->text();
+        visibleWhileOpen = held.form->isVisible();
+        opened->reject();
+    };
+    const WhenWindowOpens<QMessageBox> box(whileOpen);
+    const WhenWindowOpens<QFileDialog> dialog(whileOpen);
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QTRY_VERIFY(failing ? box.Fired() : dialog.Fired());
+    QCOMPARE(orderWhileOpen, QStringList{QStringLiteral("join %1").arg(failing ? 3 : 2)});
+    QCOMPARE(editWhileOpen, QString::fromStdString(held.dir.Path("ziel")));
+    QVERIFY(visibleWhileOpen);
+    if (failing) {
+        QTRY_COMPARE(order, QStringList({"join 3", "clear"}));
+        QCOMPARE(held.form->LabeledEdit1->text(), QStringLiteral("neu"));  // typed, not thrown away
+    } else {
+        QTRY_COMPARE(order, QStringList({"join 2", "clear", "join 0"}));
+        QCOMPARE(held.dir.Read("ziel"), std::string());  // the user's last word: join the empty list
+    }
+}
+
+// A mouse press held during a join whose release came while the error box blocked the window: handing on the
+// press alone would leave "Liste löschen" held down after OK. Press and release go on together or not at all.
+void DuringJoinTest::heldMousePressWithoutItsReleaseIsNotHandedOn() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->ListBox1->addItem(QString::fromStdString(held.dir.Path("fehlt.003")));
+    QWindow* window = held.form->windowHandle();
+    const QPointF at = CentreOf(held.form->Button4);
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at), Qt::LeftButton,
+                                                        Qt::LeftButton, QEvent::MouseButtonPress);
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    const WhenWindowOpens<QMessageBox> box([&](QMessageBox* opened) {
+        QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at), Qt::NoButton,
+                                                        Qt::LeftButton, QEvent::MouseButtonRelease);
+        WhileOpen(100);
+        opened->button(QMessageBox::Ok)->click();
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(box.Fired());
+    Deliver();
+    QVERIFY(!held.form->Button4->isDown());
+    QCOMPARE(held.form->ListBox1->count(), 3);
+}
+
+void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn_data() {
+    QTest::addColumn<bool>("byTab");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Tab Tab, Caf ´ e") << true << QStringLiteral("Café");
+    QTest::newRow("click into the edit, a ^ o ´ e") << false << QStringLiteral("aôé");
+}
+
+// Dead keys typed during a join while the list has the focus, after a held Tab or click that moves the focus
+// into the edit: they come out as they would have been typed into the edit (Tab selects the edit's text, which
+// the typing replaces; a click puts the cursor into it).
+void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn() {
+    QFETCH(bool, byTab);
+    QFETCH(QString, expected);
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->ListBox1->setFocus();
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        if (byTab) {
+            TypeKeys(window, {kTab, kTab, Letter('C'), Letter('a'), Letter('f'), kDeadAcute, Letter('e')});
+        } else {
+            ClickAt(window, CentreOf(held.form->LabeledEdit1));
+            TypeKeys(window, {Letter('a'), kDeadCircumflex, Letter('o'), kDeadAcute, Letter('e')});
+        }
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY2(held.form->LabeledEdit1->text().contains(expected), qPrintable(held.form->LabeledEdit1->text()));
+}
+
+// The window was closed by a held request: what was held after it (a press, a drop) has nowhere to go and does
+// not run.
+void DuringJoinTest::nothingRunsAfterAHeldClose() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+        Deliver();
+        PressAsScreenReader(held.form->Button4);
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({QStringLiteral("/quelle/teil.001")})));
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(!held.form->isVisible());
+    QCOMPARE(held.form->ListBox1->count(), 2);
+}
+
+// Each join counts its close requests anew: during a held second join the first request waits again, although
+// one came during the first join (and still waits behind the second).
+void DuringJoinTest::closeRequestsAreCountedAgainInAHeldJoin() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    HeldSource second(held.dir, "lang2.003");
+    QVERIFY(second.Ready());
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        PressAltKey(window, Qt::Key_L, "l");
+        Deliver();
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({second.Path()})));
+        PressAltKey(window, Qt::Key_K, "k");
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    bool askedInTheSecondJoin = true;
+    QTimer secondJoin;
+    secondJoin.setInterval(5);
+    QObject::connect(&secondJoin, &QTimer::timeout, [&] {
+        if (held.form->ListBox1->count() != 1 || held.form->ListBox1->currentRow() != 0) {
+            return;
+        }
+        secondJoin.stop();
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+        WhileOpen(300);
+        askedInTheSecondJoin = OpenBoxes() > 0;
+        second.Release("drei");
+    });
+    secondJoin.start();
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(!askedInTheSecondJoin);
+    QCOMPARE(held.dir.Read("lang2"), std::string("drei"));
+    QTRY_VERIFY(!held.form->isVisible());
+}
+
+// The question after a second close request blocks no window: a drop during it is taken (and held).
+void DuringJoinTest::dropDuringTheQuestionIsTaken() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+    });
+    bool dropTaken = false;
+    const WhenWindowOpens<QMessageBox> asks([&](QMessageBox* box) {
+        const std::unique_ptr<QMimeData> data(FileUrls({QStringLiteral("/quelle/teil.001")}));
+        const QPoint at = CentreOf(held.form->ListBox1).toPoint();
+        QWindowSystemInterface::handleDrag(window, data.get(), at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+        dropTaken =
+            QWindowSystemInterface::handleDrop(window, data.get(), at, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier)
+                .isAccepted();
+        box->button(QMessageBox::No)->click();
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(asks.Fired());
+    QVERIFY(dropTaken);
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
+    QTRY_VERIFY(!held.form->isVisible());  // the first request, held before the drop
 }
 
 void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow_data() {
@@ -308,7 +620,7 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     QString question;
     QStringList buttons;
     bool visibleWhileAsking = false;
-    const WhenModalOpens<QMessageBox> asks([&](QMessageBox* box) {
+    const WhenWindowOpens<QMessageBox> asks([&](QMessageBox* box) {
         question = box->text();
         for (QAbstractButton* button : box->buttons()) {
             buttons << button->text();
@@ -365,6 +677,7 @@ void DuringJoinTest::quitDuringTheJoinLeavesTheWaitIdleAndAnswering() {
 
 void DuringJoinTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(DuringJoinTest)

@@ -16,10 +16,10 @@
 #include "file_columns.h"
 #include "file_dialogs.h"
 #include "join_error.h"
-#include "modal_watch.h"
 #include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::NoWindowLeftOpen;
@@ -40,6 +40,9 @@ private slots:
     void backstopCatchesWhatEscapesAnEventHandler();
     void startUpGivesTheIconAndKeepsNoSettings();
     void dialogColumnsAreGermanAndUncut();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void ShellTest::fullStopRule_data() {
@@ -152,9 +155,11 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
         // Both dialogs used, then the window closed: the dialogs' history, folder and view are not kept.
         TempDir dir;
         form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
-        const kettwerk::testing::WhenModalOpens<QFileDialog> cancelsOpen([](QFileDialog* dialog) { dialog->reject(); });
+        const kettwerk::testing::WhenWindowOpens<QFileDialog> cancelsOpen(
+            [](QFileDialog* dialog) { dialog->reject(); });
         form->Button1->click();
-        const kettwerk::testing::WhenModalOpens<QFileDialog> cancelsSave([](QFileDialog* dialog) { dialog->reject(); });
+        const kettwerk::testing::WhenWindowOpens<QFileDialog> cancelsSave(
+            [](QFileDialog* dialog) { dialog->reject(); });
         form->Button2->click();
         QVERIFY(cancelsOpen.Fired() && cancelsSave.Fired());
     }
@@ -187,7 +192,7 @@ void ShellTest::dialogColumnsAreGermanAndUncut() {
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
     QStringList shown;
     QList<bool> fits;
-    const kettwerk::testing::WhenModalOpens<QFileDialog> reads([&](QFileDialog* dialog) {
+    const kettwerk::testing::WhenWindowOpens<QFileDialog> reads([&](QFileDialog* dialog) {
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view);
         QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 10'000));
@@ -213,6 +218,7 @@ void ShellTest::dialogColumnsAreGermanAndUncut() {
 
 void ShellTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 int main(int argc, char** argv) {

@@ -20,11 +20,11 @@
 #include "dropped_files.h"
 #include "error_box.h"
 #include "file_dialogs.h"
-#include "modal_watch.h"
 #include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "utf.h"
+#include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
 using kettwerk::testing::ChooseInTheView;
@@ -63,6 +63,9 @@ private slots:
     void closedDialogLeavesNoCompletionOpen();
     void qtDialogHasThePartsTheDialogsReachFor();
     void sideBarOffersTheComputerHomeAndDrives();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Every action, from the same starting point: one row, a target, both hints set.
@@ -464,6 +467,7 @@ void SourcesTest::sideBarOffersTheComputerHomeAndDrives() {
 
 void SourcesTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(SourcesTest)

@@ -14,6 +14,7 @@
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "utf.h"
+#include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
 using kettwerk::testing::ChooseInTheView;
@@ -35,6 +36,9 @@ private slots:
     void sideBarShowsTheFoldersAndMediaThatExist();
     void droppedNameThatIsNotUtf8JoinsByteExact();
     void oddNamesAreTakenWholeFromTheView();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // ".." after a symbolic link is the link target's parent for the system, not the folder that holds the link:
@@ -123,6 +127,7 @@ void PosixSourcesTest::oddNamesAreTakenWholeFromTheView() {
 
 void PosixSourcesTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(PosixSourcesTest)

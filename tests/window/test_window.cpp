@@ -22,6 +22,7 @@
 #include "observed_form.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 using kettwerk::testing::AddRows;
 using kettwerk::testing::ConfirmNextBox;
@@ -48,6 +49,9 @@ private slots:
     void markedRowIsScrolledIntoView();
     void focusOnTheListIsVisible();
     void screenReadersKnowTheListAndTheEdit();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Tahoma at each density the suite runs at: 13 x dpi / 120 pixels, its cell height T (12, 16, 19), and every
@@ -398,6 +402,7 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
 
 void WindowTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(WindowTest)

@@ -14,6 +14,7 @@
 #include "no_window_left.h"
 #include "observed_form.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 using kettwerk::testing::AddRows;
 using kettwerk::testing::NoWindowLeftOpen;
@@ -27,6 +28,9 @@ private slots:
     void cleanup();
     void longSourceIsMarkedAndPaintedWhileItIsCopied();
     void lastMarkIsPaintedWithoutAFurtherCall();
+
+private:
+    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // While a join copies a long source, the window lives: the long source's row is marked and painted, and the
@@ -128,6 +132,7 @@ void HeldSourceTest::lastMarkIsPaintedWithoutAFurtherCall() {
 
 void HeldSourceTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
+    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(HeldSourceTest)

@@ -1,0 +1,116 @@
+#include "accessible_press.h"
+
+#include <QAccessibleWidget>
+#include <QKeySequence>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+// Found as the button's child, so that the route lives and goes with the button.
+class PressRoute : public QObject {
+public:
+    PressRoute(QPushButton* button, std::function<void()> press) : QObject(button), press_(std::move(press)) {}
+    void Press() const { press_(); }
+
+private:
+    std::function<void()> press_;
+};
+
+// The index of a caption's mnemonic letter ("Ver&kettieren": 4), -1 without one; "&&" is a plain "&".
+qsizetype MnemonicIndex(const QString& caption) {
+    for (qsizetype at = caption.indexOf(u'&'); at >= 0 && at + 1 < caption.size(); at = caption.indexOf(u'&', at + 2)) {
+        if (caption.at(at + 1) != u'&') {
+            return at + 1;
+        }
+    }
+    return -1;
+}
+
+QString WithoutMnemonic(QString caption) {
+    if (const qsizetype at = MnemonicIndex(caption); at > 0) {
+        caption.remove(at - 1, 1);
+    }
+    return caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+class RoutedButton : public QAccessibleWidget {
+public:
+    RoutedButton(QPushButton* button, PressRoute* route)
+        : QAccessibleWidget(button, QAccessible::Button), route_(route) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text;
+        if (t == QAccessible::Name) {
+            text = button()->accessibleName();
+            if (text.isEmpty()) {
+                text = WithoutMnemonic(button()->text());
+            }
+        } else if (t == QAccessible::Accelerator) {
+            if (button()->isDefault()) {
+                text = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+            } else if (const qsizetype at = MnemonicIndex(button()->text()); at >= 0) {
+                text = QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + button()->text().at(at);
+            }
+        }
+        return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.defaultButton = button()->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (button()->isEnabled()) {
+            names << pressAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+        } else if (button()->isEnabled() && route_) {
+            route_->Press();
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? QStringList{button()->shortcut().toString()} : QStringList{};
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+
+    QPointer<PressRoute> route_;
+};
+
+// Asked with each class name of an object, the most derived first, before Qt's own factory for widgets: a push
+// button with a route gets the routed interface, every other object what Qt gives it.
+QAccessibleInterface* RoutedButtons(const QString& className, QObject* object) {
+    if (className != QLatin1String("QPushButton")) {
+        return nullptr;
+    }
+    auto* route = object->findChild<PressRoute*>(QString(), Qt::FindDirectChildrenOnly);
+    return route ? new RoutedButton(static_cast<QPushButton*>(object), route) : nullptr;
+}
+
+}  // namespace
+
+void RouteAccessiblePress(QPushButton* button, std::function<void()> press) {
+    static const bool installed = [] {
+        QAccessible::installFactory(RoutedButtons);
+        return true;
+    }();
+    (void)installed;
+    new PressRoute(button, std::move(press));
+    // Qt makes a button's interface as soon as anything about the button changes (its caption, at its creation)
+    // and keeps it: one made before the route is dropped, so that the next one asked for is the routed one.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
