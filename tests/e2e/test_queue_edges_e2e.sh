@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The edges of the queue on the real program under Xvfb with a window manager, while a join waits for a slow
+# pipe: presses through the accessibility bus (as a screen reader makes them) keep their place among keys, wait
+# while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
+# come out where the held input puts the focus; a drop during the question whether to end is taken.
+#   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE
+# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started.
+source "$(dirname "$0")/e2e_lib.sh"
+app="$1"
+drag_source="$2"
+at_press="$3"
+at_rows="$4"
+x11_close="$5"
+
+e2e_start_desktop
+dir="$E2E_WORK"
+mib=$((1024 * 1024))
+printf 'klein' >klein.003
+printf 'teil1-' >X.001
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
+contents_of() { cat "$1" 2>/dev/null || echo "(none)"; }
+rows() { "$at_rows" Kettwerk || echo none; }
+press() { "$at_press" Kettwerk "$1" >/dev/null || fail "no press of '$1' over AT-SPI"; }
+
+# Starts the program, lists [lang.002 (a pipe that sends 1 MiB and then stays open), SOURCES...] for target T1
+# and starts the join with Alt+K. Returns once the MiB is in T1: the join now waits for the pipe.
+#   start_held_join SOURCE...
+start_held_join() {
+    start_app "$app"
+    rm -f "$dir/T1"
+    slow_source "$dir/lang.002" 1M
+    fill "$win" "$dir/T1" "$dir/lang.002" "$@"
+    xdotool key alt+k
+    wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "the join did not start: T1 has $(size_of "$dir/T1")"
+}
+release() { slow_source_end "$dir/lang.002"; }
+joined_again() { wait_for '[[ "$(size_of "$dir/T1")" == 5 && "$(contents_of "$dir/T1")" == klein ]]' 20; }
+next_case() {
+    stop_app
+}
+confirm_box() {
+    xdotool windowactivate --sync "$(window_named Kettwerk)"
+    xdotool key Return
+    wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "$1: the box did not close"
+}
+
+# 1. A press of "Verkettieren", then Alt+L at once: the press keeps its place, so the held join runs first (on
+#    the whole list; the pipe has no writer left: "klein"), then the list is cleared.
+start_held_join "$dir/klein.003"
+press Verkettieren
+xdotool key alt+l
+sleep 0.5
+[[ "$(size_of "$dir/T1")" == "$mib" ]] || fail "press, Alt+L: T1 changed during the join"
+release
+joined_again || fail "press, Alt+L: the held join did not join the list; T1 has $(size_of "$dir/T1") bytes"
+wait_for '[[ "$(rows)" == 0 ]]' 10 || fail "press, Alt+L: the list was not cleared after the join ($(rows) rows)"
+echo "ok: a press, then a key"
+next_case
+
+# 2. During a join that fails: a new target name typed into the edit; while the error box is open, a press of
+#    "Liste löschen". The box is open: nothing is cleared and nothing typed is lost. After OK the name is there and
+#    the list is cleared: Alt+K creates NEU (empty) and leaves T1 alone.
+start_held_join "$dir/fehlt.004" "$dir/klein.003"
+read -r x y < <(target_edit "$win")
+click_at "$x" "$y" key ctrl+a
+xdotool type --delay 2 "$dir/NEU"
+xdotool key Tab
+release
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 20 || fail "failed join: no error box"
+press "Liste löschen"
+sleep 0.5
+[[ "$(rows)" == 3 ]] || fail "failed join: the list changed while the box was open ($(rows) rows)"
+confirm_box "failed join"
+wait_for '[[ "$(rows)" == 0 ]]' 10 || fail "failed join: the press did not clear the list after OK"
+xdotool windowactivate --sync "$win"
+xdotool key alt+k
+wait_for '[[ "$(size_of "$dir/NEU")" == 0 ]]' 10 || fail "failed join: the typed name was lost; NEU: $(size_of "$dir/NEU")"
+[[ "$(size_of "$dir/T1")" == "$mib" ]] || fail "failed join: T1 was joined again ($(size_of "$dir/T1") bytes)"
+echo "ok: a press while the error box is open, after held typing"
+next_case
+
+# 3. Alt+D, Alt+L during the join; the dialog opens after it; a press of "Verkettieren" while it is open waits
+#    behind the held Alt+L: nothing is joined behind the dialog, and afterwards the empty list is joined.
+start_held_join "$dir/klein.003"
+xdotool key alt+d alt+l
+release
+wait_for '[[ -n "$(window_named "Öffnen")" ]]' 20 || fail "Alt+D, Alt+L: the held Alt+D opened no dialog"
+wait_for '[[ "$(size_of "$dir/T1")" == $((mib + 5)) ]]' 10 || fail "Alt+D, Alt+L: the first join did not end"
+press Verkettieren
+sleep 0.5
+[[ "$(size_of "$dir/T1")" == $((mib + 5)) ]] || fail "Alt+D, Alt+L, press: a join ran behind the dialog"
+[[ "$(rows)" == 2 ]] || fail "Alt+D, Alt+L, press: the list changed behind the dialog ($(rows) rows)"
+activate_window "Öffnen"
+xdotool key Escape
+wait_for '[[ "$(size_of "$dir/T1")" == 0 ]]' 10 || fail "Alt+D, Alt+L, press: T1 has $(size_of "$dir/T1") bytes"
+echo "ok: a press while the dialog of a held Alt+D is open"
+next_case
+
+# 4. A press of "Liste löschen" made just before the join ends, behind a held Alt+D: it clears the list after the
+#    dialog, not while it is open.
+start_held_join "$dir/klein.003"
+xdotool key alt+d
+press "Liste löschen"
+release
+wait_for '[[ -n "$(window_named "Öffnen")" ]]' 20 || fail "Alt+D, late press: no dialog"
+sleep 0.5
+[[ "$(rows)" == 2 ]] || fail "Alt+D, late press: the list was cleared behind the dialog"
+activate_window "Öffnen"
+xdotool key Escape
+wait_for '[[ "$(rows)" == 0 ]]' 10 || fail "Alt+D, late press: the list was not cleared after the dialog"
+echo "ok: a press just before the end of the join"
+next_case
+
+# 5. German keyboard: during the join Shift+Tab into the edit (the focus was on a button, which takes no text),
+#    "…/Caf", then the dead key ´ and e, then Alt+K: the held join writes Café, not Cafe.
+setxkbmap de
+start_held_join "$dir/klein.003"
+xdotool key shift+Tab
+xdotool type --delay 2 "$dir/Caf"
+xdotool key dead_acute e
+xdotool key alt+k
+sleep 0.5
+release
+wait_for '[[ "$(contents_of "$dir/Café")" == klein ]]' 20 ||
+    fail "dead keys: no Café; the folder has: $(ls "$dir" | tr '\n' ' ')"
+[[ ! -e "$dir/Cafe" ]] || fail "dead keys: the accent was lost (Cafe written)"
+echo "ok: dead keys typed during the join"
+next_case
+
+# 5b. The other way round: the edit has the focus when the join starts; during it Tab (to a button), ´ e, Alt+K.
+#     Typed live, the é would reach the button, which takes no text: the held join joins into T1, not into T1é.
+start_app "$app"
+slow_source "$dir/lang.002" 1M
+fill "$win" "$dir/T1" "$dir/lang.002" "$dir/klein.003"
+read -r x y < <(target_edit "$win")
+click_at "$x" "$y" key End
+xdotool key alt+k
+wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "dead keys after Tab: the join did not start"
+xdotool key Tab dead_acute e alt+k
+sleep 0.5
+release
+joined_again || fail "dead keys after Tab: T1 was not joined again; the folder has: $(ls "$dir" | tr '\n' ' ')"
+[[ ! -e "$dir/T1é" ]] || fail "dead keys after Tab: the é went into the edit it had left"
+setxkbmap us
+echo "ok: dead keys after a held Tab out of the edit"
+next_case
+
+# 6. A drop during the question "Soll Kettwerk jetzt beendet werden?" is taken (the drag source hears so).
+"$drag_source" "$dir/X.001" >"$dir/ziehen.log" &
+E2E_BACKGROUND+=($!)
+wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
+source_win="$(window_named Ziehquelle)"
+xdotool windowmove --sync "$source_win" 700 400
+start_held_join "$dir/klein.003"
+"$x11_close" "$win"
+sleep 0.3
+"$x11_close" "$win"
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "question: not asked"
+# The top of the list, beside the question, which stands over the middle of the window.
+read -r x y < <(control_centre "$win" 0 0 60 60)
+drag_to "$source_win" "$x" "$y"
+wait_for 'grep -q . "$dir/ziehen.log"' 5 || fail "question: the drag did not end"
+grep -q genommen "$dir/ziehen.log" || fail "question: the drop was refused"
+confirm_box "question"  # "Nein", the default
+release
+wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "question: the first close request did not run"
+E2E_APP_PID=""
+[[ "$(size_of "$dir/T1")" == $((mib + 5)) ]] || fail "question: T1 has $(size_of "$dir/T1") bytes"
+echo "ok: a drop during the question"
