@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(OpenDialog, TypedNamesTest,
                                            TypedCase{"OneWithSpaces", "mein film.001", {"mein film.001"}},
                                            TypedCase{"QuotedInOrder", "\"b\" \"a\"", {"b", "a"}},
                                            TypedCase{"UnclosedQuote", "\"a\" \"b", {"a", "b"}},
+                                           TypedCase{"EmptyQuotesBetween", "\"a\" \"\" \"b\"", {"a", "b"}},
                                            TypedCase{"Empty", "  ", {}}),
                          [](const auto& info) { return info.param.name; });
 

@@ -107,6 +107,21 @@ TEST(TargetIsSourceTest, SourceThatComesToNameATargetWithDataIsRefusedBeforeItIs
     EXPECT_EQ(code, 0);
 }
 
+// Directly under the root the folder on the way is "/" itself: a missing file there is "Datei nicht gefunden", a
+// missing folder there "Pfad nicht gefunden", as anywhere else.
+TEST(JoinFailureTest, MissingSourceDirectlyUnderTheRoot) {
+    TempDir dir;
+    const std::string missing = "/kettwerk-fehlt-" + std::to_string(getpid());
+    ASSERT_FALSE(fs::exists(missing));
+    const std::pair<std::string, IoCode> cases[] = {{missing, 2}, {missing + "/teil.001", 3}};
+    for (const auto& [source, code] : cases) {
+        const auto error = JoinFailure(dir.U16("ziel"), {Utf16FromPathBytes(source)});
+        ASSERT_TRUE(error) << source;
+        EXPECT_EQ(error->Code(), code) << source;
+        EXPECT_EQ(error->Path(), Utf16FromPathBytes(source));
+    }
+}
+
 TEST(JoinFailureTest, FullDiskIsCode112) {
     TempDir dir;
     const auto a = dir.Write("a", "x");

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "copy_methods.h"
 #include "io_error_message.h"
@@ -62,6 +64,32 @@ TEST(Win32FileLayerTest, SourceHeldByAWriterThatSharesReadingJoins) {
     ASSERT_TRUE(writer.Ok());
     EXPECT_FALSE(JoinFailure(dir.U16("ziel"), {a}));
     EXPECT_EQ(dir.Read("ziel"), "lesbar");
+}
+
+// A named pipe as a source: Windows tells its end, once the writer has closed it, as ERROR_BROKEN_PIPE, which is
+// the source's end and no failure. The writer waits until everything it wrote has been read before it closes.
+TEST(Win32FileLayerTest, PipeSourceIsReadToItsEnd) {
+    TempDir dir;
+    const auto a = dir.Write("teil.001", "A");
+    const auto b = dir.Write("teil.003", "B");
+    const std::wstring name = L"\\\\.\\pipe\\kettwerk-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE pipe =
+        ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::thread writer([pipe] {
+        if (::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED) {
+            const char text[] = "aus der Leitung";
+            DWORD put = 0;
+            ::WriteFile(pipe, text, sizeof text - 1, &put, nullptr);
+            ::FlushFileBuffers(pipe);
+        }
+        ::CloseHandle(pipe);
+    });
+    const auto error = JoinFailure(dir.U16("ziel"), {a, std::u16string(name.begin(), name.end()), b});
+    writer.join();
+
+    EXPECT_FALSE(error) << (error ? Utf8ForDisplay(error->Message()) : "");
+    EXPECT_EQ(dir.Read("ziel"), "Aaus der LeitungB");
 }
 
 TEST(Win32FileLayerTest, NamesWindowsCannotHoldAreCode123) {

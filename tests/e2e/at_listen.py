@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Listens on the accessibility bus as a screen reader does and prints, one a line, what an application tells of
-# itself: "name TEXT" when a window's name changes, "row NAME" when a row of a list becomes selected. Prints
-# "bereit" once it listens; ends after SECONDS.
+# itself: "name TEXT" when a window's name changes, "row NAME" when a row of a list becomes selected, "window
+# TITLE" when a window opens. Prints "bereit" once it listens; ends after SECONDS.
 #   at_listen.py APPLICATION SECONDS
 import sys
 
@@ -29,7 +29,13 @@ def on_selected(event):
         print("row", event.source.name, flush=True)
 
 
+def on_window(event):
+    if of_application(event):
+        print("window", event.source.name, flush=True)
+
+
 pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(on_window, "window:activate")
 pyatspi.Registry.registerEventListener(on_selected, "object:state-changed:selected")
 GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
 GLib.idle_add(lambda: print("bereit", flush=True) and False)

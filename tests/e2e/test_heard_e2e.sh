@@ -72,4 +72,9 @@ activate_window Kettwerk
 xdotool key Return
 wait_for 'since_mark | grep -qx "name Bearbeitet: $dir/b.001"' 5 ||
     fail "after the failed join its caption was not told: $(since_mark)"
+# What the window showed when the join ended (the source that failed is marked) is told then, before the box
+# opens, not a pace interval later.
+wait_for 'since_mark | grep -qx "window Kettwerk"' 5 || fail "the error box was not heard opening: $(since_mark)"
+since_mark | sed '/^window Kettwerk$/q' | grep -qx "row $dir/fehlt.002" ||
+    fail "the failed source was not told before the box opened: $(since_mark)"
 echo "1 passed, 0 failed"

@@ -49,7 +49,9 @@ private:
 
 // Every suite's watcher for a box or dialog that nobody answers: a test that meets one it did not expect would
 // otherwise wait for ever. One still open after a few seconds is closed (as "Abbrechen" or the escape button
-// would) and named in Unanswered(), which the suite checks after each case.
+// would) and named in Unanswered(), which the suite checks after each case. The patience is that of a slow
+// machine reading a folder of 10,000 files into a dialog (under wine on Windows most of all), well short of the
+// suite's own limit.
 class UnansweredWindows {
 public:
     UnansweredWindows() {
@@ -64,7 +66,11 @@ public:
     QStringList Unanswered() { return std::exchange(unanswered_, {}); }
 
 private:
-    static constexpr int kPatienceMs = 5'000;
+#ifdef _WIN32
+    static constexpr int kPatienceMs = 60'000;
+#else
+    static constexpr int kPatienceMs = 20'000;
+#endif
 
     void Look() {
         std::map<QDialog*, QElapsedTimer> stillOpen;

@@ -20,6 +20,7 @@
 #include "file_dialogs.h"
 #include "no_window_left.h"
 #include "observed_form.h"
+#include "paced.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "window_watch.h"
@@ -49,6 +50,7 @@ private slots:
     void markedRowIsScrolledIntoView();
     void focusOnTheListIsVisible();
     void screenReadersKnowTheListAndTheEdit();
+    void pacedHandsOnTheLastRequestByItself();
 
 private:
     kettwerk::testing::UnansweredWindows unanswered_;
@@ -394,10 +396,30 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
                                                              {form->Button3, QStringLiteral("Alt+K")},
                                                              {form->Button4, QStringLiteral("Alt+L")}};
     for (const auto& [button, keys] : buttons) {
-        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), button->text().remove(u'&'));
+        QAccessibleActionInterface* actions = accessible->actionInterface();
         QVERIFY(actions);
+        QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
         QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keys});
     }
+}
+
+// A request within the interval after the last run is handed on when the interval has passed, without a
+// further request; requests meanwhile make one run, not several.
+void WindowTest::pacedHandsOnTheLastRequestByItself() {
+    int runs = 0;
+    Paced paced(
+        std::chrono::milliseconds(50), [&] { ++runs; }, nullptr);
+    paced.Request();
+    QCOMPARE(runs, 1);
+    paced.Request();
+    paced.Request();
+    QCOMPARE(runs, 1);
+    QTRY_COMPARE(runs, 2);
+    QTest::qWait(150);
+    QCOMPARE(runs, 2);
 }
 
 void WindowTest::cleanup() {
