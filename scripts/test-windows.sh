@@ -42,6 +42,6 @@ setup="$(scripts/package-windows.sh "$dir" "$qt" | tail -n 1)"
 # The suites' wineserver is done; the end-to-end runs bring prefixes of their own.
 wine_stop
 echo "== the Windows program under wine, on a private X server"
-dbus-run-session -- bash tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$qt" "$drag_source" "$dir/artifacts"
+bash tests/e2e/in_own_session.sh tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$qt" "$drag_source" "$dir/artifacts"
 echo "== the installer under wine: silent install, start, uninstall"
-dbus-run-session -- bash tests/e2e/windows/test_installer_e2e.sh "$setup" "$qt"
+bash tests/e2e/in_own_session.sh tests/e2e/windows/test_installer_e2e.sh "$setup" "$qt"

@@ -8,24 +8,29 @@ import time
 import pyatspi
 
 
-def source_list(application):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == application:
-            return pyatspi.findDescendant(app, lambda a: a is not None and a.name == "Quelldateien")
+def rows(application):
+    # The tree changes while it is read (rows go, boxes come): a read that meets a part gone is read again.
+    try:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == application:
+                found = pyatspi.findDescendant(app, lambda a: a is not None and a.name == "Quelldateien")
+                return None if found is None else found.childCount
+    except Exception:
+        pass
     return None
 
 
 def main():
     application = sys.argv[1]
     deadline = time.monotonic() + 10
-    found = source_list(application)
-    while found is None and time.monotonic() < deadline:
+    count = rows(application)
+    while count is None and time.monotonic() < deadline:
         time.sleep(0.2)
-        found = source_list(application)
-    if found is None:
+        count = rows(application)
+    if count is None:
         print(f"at_rows: no list 'Quelldateien' in '{application}'", file=sys.stderr)
         return 1
-    print(found.childCount)
+    print(count)
     return 0
 
 

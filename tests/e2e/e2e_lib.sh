@@ -115,6 +115,25 @@ slow_source() {
 }
 slow_source_end() { touch "$1.ende"; }
 
+size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
+contents_of() { cat "$1" 2>/dev/null || echo "(none)"; }
+
+# Starts the test's program ($app), lists [lang.002 (a pipe that sends 1 MiB and then stays open), SOURCES...] for
+# the target T1 in the work folder ($dir) and starts the join with Alt+K. Returns once the MiB is in T1: the join
+# now waits for the pipe, until release.
+#   start_held_join SOURCE...
+start_held_join() {
+    start_app "$app"
+    rm -f "$dir/T1"
+    slow_source "$dir/lang.002" 1M
+    fill "$win" "$dir/T1" "$dir/lang.002" "$@"
+    xdotool key alt+k
+    wait_for '[[ "$(size_of "$dir/T1")" == $((1024 * 1024)) ]]' 20 ||
+        fail "the join did not start: T1 has $(size_of "$dir/T1")"
+}
+# Lets the pipe of start_held_join end, so that the join goes on.
+release() { slow_source_end "$dir/lang.002"; }
+
 # The places of the controls in the window's layout (pixels at 120 dpi).
 list_centre() { control_centre "$1" 0 100 261 100; }
 clear_button() { control_centre "$1" 436 16 121 25; }

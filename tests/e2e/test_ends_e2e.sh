@@ -4,7 +4,7 @@
 # limit and very few descriptors. The targets lie on an ext4 image (root only), where a join ended at once must
 # leave its target holding no block beyond its bytes.
 #   test_ends_e2e.sh KETTWERK X11_CLOSE AT_BOX_TEXT
-# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started: the error box
+# Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started: the error box
 # is read as a screen reader reads it.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -29,7 +29,6 @@ else
     echo "SKIP (in part): the blocks a target keeps are checked on an ext4 image, which needs root"
 fi
 
-size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
 # What the file holds on its disk beyond the blocks of its bytes.
 blocks_beyond() {
     local blocks size
@@ -46,7 +45,7 @@ expect_no_blocks_beyond() {
 # Starts the program (with SIGINT as a terminal would give it, not ignored as bash does for background jobs),
 # lists [erst.001, lang.002 (a pipe that sends 1 MiB and then stays open), klein.003] for T and starts the join.
 # Returns once both MiB are in T: the join now waits for the pipe.
-start_held_join() {
+start_held_join_into_t() {
     start_app env --default-signal=INT "$app"
     rm -f "$targets/T"
     slow_source "$dir/lang.002" 1M
@@ -54,7 +53,6 @@ start_held_join() {
     xdotool key alt+k
     wait_for '[[ "$(size_of "$targets/T")" == $((2 * mib)) ]]' 20 || fail "the join did not start: T has $(size_of "$targets/T")"
 }
-release() { slow_source_end "$dir/lang.002"; }
 # Waits until the program has ended by itself and checks its exit code.
 expect_ended() {
     wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' "${2:-10}" || fail "$1: the program did not end"
@@ -74,7 +72,7 @@ echo "ok: SIGTERM, SIGHUP and SIGINT outside a join end the program"
 
 # 2. During a join the first one waits: the program ends when the join has, its target whole.
 for signal in TERM HUP INT; do
-    start_held_join
+    start_held_join_into_t
     kill -s "$signal" "$E2E_APP_PID"
     sleep 0.5
     kill -0 "$E2E_APP_PID" 2>/dev/null || fail "SIG$signal during a join ended the program at once"
@@ -85,7 +83,7 @@ done
 echo "ok: a signal during a join waits for the join"
 
 # 3. A second one during the same join ends at once, like "Ja" in the question, the target as far as it got.
-start_held_join
+start_held_join_into_t
 kill -s TERM "$E2E_APP_PID"
 sleep 0.3
 kill -s HUP "$E2E_APP_PID"
@@ -96,7 +94,7 @@ expect_no_blocks_beyond "$targets/T" "two signals during a join"
 echo "ok: a second signal during a join ends the program at once"
 
 # 4. "Ja" in the question after a second close: the same.
-start_held_join
+start_held_join_into_t
 "$x11_close" "$win"
 sleep 0.3
 "$x11_close" "$win"

@@ -3,7 +3,7 @@
 # of 300 small sources is told at a pace a listener can follow (a few captions, not 600 changes), the caption of a
 # source before a long one while that one is copied, and the end, also of a join that failed.
 #   test_heard_e2e.sh KETTWERK DRAG_SOURCE AT_LISTEN
-# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started.
+# Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 drag_source="$2"

@@ -4,7 +4,7 @@
 # requests) runs after the join, in the order it was given, also when the join fails or another window became
 # active. A second close request asks whether to end at once; losing the X server lets the join finish first.
 #   test_queue_e2e.sh KETTWERK X11_CLOSE DRAG_SOURCE AT_PRESS
-# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started.
+# Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 x11_close="$2"
@@ -19,8 +19,6 @@ printf 'teil1-' >X.001
 printf 'teil2-' >X.002
 printf 'klein' >klein.003
 
-size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
-contents_of() { cat "$1" 2>/dev/null || echo "(none)"; }
 
 # A window from which FILE can be dragged, away from the main window; sets `source_win`.
 drag_source_for() {
@@ -52,19 +50,6 @@ click_clear() {
     click_at "$x" "$y"
 }
 
-# Starts the program, lists [lang.002 (a pipe that sends 1 MiB and then stays open), SOURCES...] for target T1
-# and starts the join with Alt+K. Returns once the MiB is in T1: the join now waits for the pipe.
-#   start_held_join SOURCE...
-start_held_join() {
-    start_app "$app"
-    rm -f "$dir/T1"
-    slow_source "$dir/lang.002" 1M
-    fill "$win" "$dir/T1" "$dir/lang.002" "$@"
-    xdotool key alt+k
-    wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "the join did not start: T1 has $(size_of "$dir/T1")"
-}
-# Lets the pipe end, so that the join goes on.
-release() { slow_source_end "$dir/lang.002"; }
 # Nothing given during the join may have run yet.
 expect_nothing_ran() {
     sleep 0.5

@@ -4,7 +4,7 @@
 # while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
 # come out where the held input puts the focus; a drop during the question whether to end is taken.
 #   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE
-# Runs with a session bus of its own (dbus-run-session), on which the accessibility bus is started.
+# Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 drag_source="$2"
@@ -19,23 +19,9 @@ printf 'klein' >klein.003
 printf 'teil1-' >X.001
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
-contents_of() { cat "$1" 2>/dev/null || echo "(none)"; }
 rows() { "$at_rows" Kettwerk || echo none; }
 press() { "$at_press" Kettwerk "$1" >/dev/null || fail "no press of '$1' over AT-SPI"; }
 
-# Starts the program, lists [lang.002 (a pipe that sends 1 MiB and then stays open), SOURCES...] for target T1
-# and starts the join with Alt+K. Returns once the MiB is in T1: the join now waits for the pipe.
-#   start_held_join SOURCE...
-start_held_join() {
-    start_app "$app"
-    rm -f "$dir/T1"
-    slow_source "$dir/lang.002" 1M
-    fill "$win" "$dir/T1" "$dir/lang.002" "$@"
-    xdotool key alt+k
-    wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "the join did not start: T1 has $(size_of "$dir/T1")"
-}
-release() { slow_source_end "$dir/lang.002"; }
 joined_again() { wait_for '[[ "$(size_of "$dir/T1")" == 5 && "$(contents_of "$dir/T1")" == klein ]]' 20; }
 next_case() {
     stop_app
