@@ -69,12 +69,12 @@ xdotool windowactivate --sync "$win"
 xdotool key alt+k
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "no error box"
 activate_window Kettwerk
+# What the window showed when the join ended (the source that failed is marked) is told then, before the box
+# opens, not a pace interval later. The box stays open until the listener has read its name.
+wait_for 'since_mark | grep -qx "window Kettwerk"' 10 || fail "the error box was not heard opening: $(since_mark)"
+since_mark | sed '/^window Kettwerk$/q' | grep -qx "row $dir/fehlt.002" ||
+    fail "the failed source was not told before the box opened: $(since_mark)"
 xdotool key Return
 wait_for 'since_mark | grep -qx "name Bearbeitet: $dir/b.001"' 5 ||
     fail "after the failed join its caption was not told: $(since_mark)"
-# What the window showed when the join ended (the source that failed is marked) is told then, before the box
-# opens, not a pace interval later.
-wait_for 'since_mark | grep -qx "window Kettwerk"' 5 || fail "the error box was not heard opening: $(since_mark)"
-since_mark | sed '/^window Kettwerk$/q' | grep -qx "row $dir/fehlt.002" ||
-    fail "the failed source was not told before the box opened: $(since_mark)"
 echo "1 passed, 0 failed"
