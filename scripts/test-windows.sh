@@ -3,7 +3,7 @@
 # wine: the engine's suites, the window's and the shell's on the offscreen platform, then the portable folder, the
 # zip and the installer (package-windows.sh), the real kettwerk.exe on a private X server with a window manager,
 # and the installer's silent install and uninstall. Called by test.sh after the Linux build, whose drag source
-# the end-to-end run uses.
+# the end-to-end run uses; run alone, it builds that drag source itself.
 # Wine stays fast and cannot hang here: one prefix inside the build folder, made once with a single process, one
 # persistent wineserver for the whole run, warmed before CTest starts, and shut down after.
 set -euo pipefail
@@ -12,6 +12,13 @@ cd "$(dirname "$0")/.."
 qt="$(scripts/build-qt-windows.sh | tail -n 1)"
 dir="$PWD/build/test-windows"
 drag_source="${KETTWERK_DRAG_SOURCE:-$PWD/build/test-release/tests/e2e/drag_source}"
+if [[ ! -x "$drag_source" ]]; then
+    # The drag helper is a Linux X client, as a file manager is; made here when the Linux build has not run.
+    scripts/install-deps.sh --test >&2
+    cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON >&2
+    cmake --build build/test-release --target drag_source >&2
+    drag_source="$PWD/build/test-release/tests/e2e/drag_source"
+fi
 scripts/build-windows.sh "$dir" "$qt" -DKETTWERK_TESTS=ON
 
 source scripts/wine-env.sh "$dir/wineprefix" "$qt"

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -98,6 +99,54 @@ TEST(Win32FileLayerTest, NamesWindowsCannotHoldAreCode123) {
         const auto error = JoinFailure(dir.U16(name), {});
         ASSERT_TRUE(error) << name;
         EXPECT_EQ(error->Code(), codes::kInvalidName) << name;
+    }
+}
+
+// A target named like a device, in any folder and with any extension, would write to the device and leave no
+// file: refused before anything is opened. NUL stays the place for output nobody keeps.
+TEST(Win32FileLayerTest, DeviceNamesAsTargetAreInvalidNames) {
+    TempDir dir;
+    const auto a = dir.Write("teil.001", "A");
+    for (const char* name : {"aux.txt", "com1.bin", "CON", "Lpt9", "prn .log", "conout$"}) {
+        const auto error = JoinFailure(dir.U16(name), {a});
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->Code(), codes::kInvalidName) << name;
+        EXPECT_EQ(error->Message(), IoErrorMessage(codes::kInvalidName, dir.U16(name))) << name;
+    }
+    EXPECT_FALSE(JoinFailure(u"NUL", {a}));
+    EXPECT_FALSE(JoinFailure(dir.U16("com10.bin"), {a}));  // only 1 to 9 are devices
+    EXPECT_EQ(dir.Read("com10.bin"), "A");
+}
+
+// Source and target more than 300 characters deep: reached in the \\?\ form, also where the system's support
+// for long paths is off (wine always takes them; Windows without the setting would refuse them otherwise).
+TEST(Win32FileLayerTest, PathsOfOver300CharactersJoin) {
+    TempDir dir;
+    const std::wstring root = L"\\\\?\\" + dir.Root().wstring();
+    std::wstring deep = root;
+    for (wchar_t part : {L'a', L'b', L'c'}) {
+        deep += L"\\" + std::wstring(100, part);
+        ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    const std::wstring source = deep + L"\\teil.001", target = deep + L"\\ziel";
+    const HANDLE file =
+        ::CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ::WriteFile(file, "tief", 4, &put, nullptr);
+    ::CloseHandle(file);
+    const auto plain = [](const std::wstring& verbatim) {
+        return std::u16string(verbatim.begin() + 4, verbatim.end());
+    };
+    ASSERT_GT(plain(target).size(), 300u);
+
+    EXPECT_FALSE(JoinFailure(plain(target), {plain(source), plain(source)}));
+    EXPECT_EQ(ReadFile(std::filesystem::path(target)), "tieftief");
+    ::DeleteFileW(source.c_str());
+    ::DeleteFileW(target.c_str());
+    for (int i = 0; i < 3; ++i) {
+        ::RemoveDirectoryW(deep.c_str());
+        deep.resize(deep.rfind(L'\\'));
     }
 }
 

@@ -59,4 +59,16 @@ TEST(Win32ResourcesTest, ManifestAsksForCommonControls6AndTheUsersRights) {
     EXPECT_NE(manifest.find("level=\"asInvoker\" uiAccess=\"false\""), std::string::npos);
 }
 
+// Windows 10 and 11 as the systems it is made for, paths beyond 260 characters, and the density of each monitor:
+// the window lays itself out for the real density, and Windows must not stretch its picture.
+TEST(Win32ResourcesTest, ManifestNamesTheSystemsLongPathsAndPerMonitorDensity) {
+    const std::string manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"), std::string::npos);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                            "</longPathAware>"),
+              std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+}
+
 }  // namespace

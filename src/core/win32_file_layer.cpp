@@ -19,13 +19,64 @@ IoCode LastError() {
     return static_cast<IoCode>(::GetLastError());
 }
 
-// The path as the system takes it. A NUL cannot be handed over; any other text goes whole, however long.
+constexpr std::wstring_view kVerbatim = L"\\\\?\\";  // \\?\ : the path goes to the file system as it is
+constexpr std::size_t kClassicLimit = 248;           // beyond it, a folder or file is reached only in the \\?\ form
+
+bool StartsWith(std::wstring_view text, std::wstring_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+// The path as the system takes it. A NUL cannot be handed over; any other text goes whole, however long. A long
+// absolute path goes in the \\?\ form, which reaches it also where the system's long path support is off; that
+// form takes the path literally, so it is made whole first (slashes, "." and ".." as the system reads them).
 bool SystemPath(std::u16string_view path, std::wstring& out) {
     if (path.find(u'\0') != std::u16string_view::npos) {
         return false;
     }
     out.assign(path.begin(), path.end());
+    const bool absolute = (out.size() >= 3 && out[1] == L':' && (out[2] == L'\\' || out[2] == L'/')) ||
+                          StartsWith(out, L"\\\\") || StartsWith(out, L"//");
+    if (out.size() < kClassicLimit || !absolute || StartsWith(out, kVerbatim) || StartsWith(out, L"\\\\.\\")) {
+        return true;
+    }
+    const DWORD size = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = size ? ::GetFullPathNameW(out.c_str(), size, full.data(), nullptr) : 0;
+    if (length == 0 || length >= size) {
+        return true;  // the system will say what is wrong with it
+    }
+    full.resize(length);
+    out =
+        StartsWith(full, L"\\\\") ? std::wstring(kVerbatim) + L"UNC" + full.substr(1) : std::wstring(kVerbatim) + full;
     return true;
+}
+
+// A name Windows takes as a device in any folder and with any extension ("aux.txt", "com1.bin", "CON"): a target so
+// named would write to the device, and no file would come of the join. NUL, the place for output nobody keeps,
+// stays a target.
+bool NamesADevice(std::u16string_view path) {
+    if (path.substr(0, 4) == u"\\\\?\\" || path.substr(0, 4) == u"\\\\.\\") {
+        return false;  // the device namespace or the file system's own names: meant as written
+    }
+    const auto slash = path.find_last_of(u"\\/:");
+    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, name.find(u'.'));
+    while (!name.empty() && name.back() == u' ') {
+        name.remove_suffix(1);
+    }
+    std::u16string upper(name);
+    for (char16_t& c : upper) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"CONIN$" || upper == u"CONOUT$") {
+        return true;
+    }
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits Windows counts as digits there.
+    return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) &&
+           ((upper[3] >= u'1' && upper[3] <= u'9') || upper[3] == u'\u00B9' || upper[3] == u'\u00B2' ||
+            upper[3] == u'\u00B3');
 }
 
 // Files and directories on a disk have an identity; pipes, consoles and devices do not, and directories cannot
@@ -152,6 +203,9 @@ OpenResult OpenForJoin(std::u16string_view path, DWORD which, DWORD access, DWOR
 class Win32FileLayer final : public FileLayer {
 public:
     OpenResult OpenTarget(std::u16string_view path) override {
+        if (NamesADevice(path)) {
+            return {codes::kInvalidName, nullptr};
+        }
         return OpenForJoin(path, STD_OUTPUT_HANDLE, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     }
 
