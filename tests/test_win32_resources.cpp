@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,15 +41,34 @@ std::string Resource(LPCWSTR name, LPCWSTR type) {
     return std::string(static_cast<const char*>(::LockResource(loaded)), ::SizeofResource(nullptr, found));
 }
 
-TEST(Win32ResourcesTest, MainIconIsOneImageOf32By21At24Bits) {
+// The square sizes Windows shows (lists, the Start menu, the task bar, Explorer's large icons) and the first
+// drawing's 32 x 21 picture; each size is found and loaded at its own size, not scaled from another.
+TEST(Win32ResourcesTest, MainIconHasTheSquareSizesWindowsShows) {
     const std::string group = Resource(L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     ASSERT_GE(group.size(), sizeof(GroupIconDir));
     const auto* dir = reinterpret_cast<const GroupIconDir*>(group.data());
-    EXPECT_EQ(dir->count, 1);
-    EXPECT_EQ(dir->entries[0].width, 32);
-    EXPECT_EQ(dir->entries[0].height, 21);
-    EXPECT_EQ(dir->entries[0].bitCount, 24);
-    EXPECT_NE(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), nullptr);
+    ASSERT_GE(group.size(), 6 + dir->count * sizeof(GroupIconEntry));
+    std::set<std::pair<int, int>> sizes;
+    for (WORD i = 0; i < dir->count; ++i) {
+        const GroupIconEntry& entry = dir->entries[i];
+        sizes.emplace(entry.width ? entry.width : 256, entry.height ? entry.height : 256);
+        EXPECT_EQ(entry.bitCount, 32) << int(entry.width) << "x" << int(entry.height);
+    }
+    EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}, {32, 21}}));
+    for (const int size : {16, 24, 32, 48, 256}) {
+        const auto icon = static_cast<HICON>(
+            ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        ASSERT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        EXPECT_EQ(bitmap.bmHeight, size);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        ::DestroyIcon(icon);
+    }
 }
 
 TEST(Win32ResourcesTest, ManifestAsksForCommonControls6AndTheUsersRights) {
