@@ -4,7 +4,9 @@
 # dynamically. wine_start starts one persistent wineserver and makes the prefix once; wine_stop ends the server.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Without Mono, Gecko and the menu builder: the last would put desktop entries and icons of what is installed
+# into the user's home.
+export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
 
 # A path as a Windows program under wine sees it: wine maps / to drive Z:.
 windows_path() { local path="${1//\//\\}"; echo "Z:$path"; }

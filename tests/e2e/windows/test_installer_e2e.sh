@@ -22,6 +22,13 @@ done
 [[ -f "$shortcut" ]] || fail "no Start menu entry"
 "$wine" reg query "$uninstall_key" /v QuietUninstallString 2>/dev/null | grep -q 'Deinstallieren.exe" /S' ||
     fail "no uninstall entry"
+# The apps list shows the size (in KiB, here some megabytes) and a publisher that is not the product's name.
+size_kib="$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | awk '/EstimatedSize/ { print $NF }' | tr -d '\r')"
+(( size_kib > 1024 )) || fail "the uninstall entry's EstimatedSize is '$size_kib'"
+"$wine" reg query "$uninstall_key" /v Publisher 2>/dev/null | grep -q "Die Kettwerk-Entwickler" ||
+    fail "the uninstall entry's publisher: $("$wine" reg query "$uninstall_key" /v Publisher 2>&1 | tr -d '\r')"
+# Wine's menu builder stays off: nothing of the installer reaches the desktop around the test.
+[[ -z "$(find "$HOME" -name '*Kettwerk*' 2>/dev/null)" ]] || fail "wine wrote into the home: $(find "$HOME" -name '*Kettwerk*')"
 
 # The installed program, as the Start menu starts it.
 start_windows_app "$folder/kettwerk.exe"
