@@ -1,4 +1,14 @@
 #include "process_start.h"
 
-// Windows reports failed writes as errors and limits no file size or handle count per process.
-void PrepareProcess() {}
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+// Windows reports failed writes as errors and limits no file size or handle count per process. The one thing to
+// ask for is a sign that the program runs, which its installer and uninstaller look for before they replace or
+// remove its files (Windows would otherwise leave a running program's files behind, stranded). The handle is
+// the process's until it ends; Windows then removes the sign.
+void PrepareProcess() {
+    ::CreateMutexW(nullptr, FALSE, kRunningSign);
+}

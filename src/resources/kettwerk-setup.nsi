@@ -7,6 +7,8 @@ Target amd64-unicode
 !include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kettwerk"
+; The sign a running Kettwerk holds (src/process_start.h).
+!define RUNNING_SIGN "Global\Kettwerk.Verkettieren.Laeuft"
 
 Name "Kettwerk"
 Caption "Kettwerk ${VERSION} einrichten"
@@ -25,7 +27,8 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GNU GPL 3 oder neuer"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\kettwerk.exe"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartAsTheUser
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -34,14 +37,45 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GNU GPL 3 oder neuer"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "German"
 
+; Files of a running program cannot be replaced or removed, and an uninstaller that went on would leave them
+; behind with no entry left to remove them. While Kettwerk runs: asks to close it and try again; silent, the run
+; ends with exit code 2 and changes nothing (closing the program for the user could cut a join short).
+!macro WaitUntilKettwerkHasEnded un
+Function ${un}WaitUntilKettwerkHasEnded
+    retry:
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_SIGN}") p .r0'
+    IntPtrCmp $0 0 ended
+    System::Call 'kernel32::CloseHandle(p r0)'
+    IfSilent silent
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Kettwerk läuft noch. Bitte beenden Sie Kettwerk und wählen Sie dann \
+        $\"Wiederholen$\"." IDRETRY retry
+    Quit
+    silent:
+    SetErrorLevel 2
+    Quit
+    ended:
+FunctionEnd
+!macroend
+!insertmacro WaitUntilKettwerkHasEnded ""
+!insertmacro WaitUntilKettwerkHasEnded "un."
+
+; The finish page's start: through Explorer, so that Kettwerk runs as the user who is logged on, not with the
+; installer's administrator rights (Windows would block drops from the user's Explorer on it, and what it wrote
+; would belong to the administrators).
+Function StartAsTheUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\kettwerk.exe"'
+FunctionEnd
+
 Function .onInit
     SetRegView 64
     SetShellVarContext all
+    Call WaitUntilKettwerkHasEnded
 FunctionEnd
 
 Function un.onInit
     SetRegView 64
     SetShellVarContext all
+    Call un.WaitUntilKettwerkHasEnded
 FunctionEnd
 
 Section
@@ -66,6 +100,11 @@ SectionEnd
 
 Section "Uninstall"
     !include "${REMOVES}"
+    ; The entry and the uninstaller go only with the program: what could not be removed can be removed later.
+    IfFileExists "$INSTDIR\kettwerk.exe" 0 removed
+    SetErrorLevel 2
+    Abort "Kettwerk konnte nicht vollständig entfernt werden."
+    removed:
     Delete "$INSTDIR\Deinstallieren.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Kettwerk.lnk"

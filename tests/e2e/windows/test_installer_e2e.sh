@@ -30,8 +30,22 @@ size_kib="$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | aw
 # Wine's menu builder stays off: nothing of the installer reaches the desktop around the test.
 [[ -z "$(find "$HOME" -name '*Kettwerk*' 2>/dev/null)" ]] || fail "wine wrote into the home: $(find "$HOME" -name '*Kettwerk*')"
 
-# The installed program, as the Start menu starts it.
+# The installed program, as the Start menu starts it. While it runs, neither a new install nor the uninstaller
+# touches its files (silent, they end with 2); the uninstaller runs in place (_?=, which takes no spaces) to give
+# its exit code.
 start_windows_app "$folder/kettwerk.exe"
+stamp="$(stat -c %Y "$folder/kettwerk.exe")"
+status=0
+"$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || status=$?
+((status == 2)) || fail "an install while Kettwerk runs ended with $status"
+status=0
+"$wine" "$folder/Deinstallieren.exe" /S "_?=C:\PROGRA~1\Kettwerk" </dev/null >>"$E2E_WORK/wine.log" 2>&1 || status=$?
+((status == 2)) || fail "an uninstall while Kettwerk runs ended with $status"
+for file in kettwerk.exe Qt6Core.dll Deinstallieren.exe; do
+    [[ -f "$folder/$file" ]] || fail "removed while Kettwerk ran: $file"
+done
+[[ "$(stat -c %Y "$folder/kettwerk.exe")" == "$stamp" ]] || fail "kettwerk.exe was replaced while it ran"
+"$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry went while Kettwerk ran"
 close_windows_app
 
 # The uninstaller copies itself away and runs from there; it is done when the folder is gone.
