@@ -16,8 +16,13 @@ before="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
 
 "$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the silent install ended with $?"
 for file in kettwerk.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-    translations/qtbase_de.qm libstdc++-6.dll Deinstallieren.exe LIZENZ.txt; do
+    translations/qtbase_de.qm libstdc++-6.dll Deinstallieren.exe LIZENZ.txt LIZENZ-Qt.txt LIZENZEN-Bestandteile.txt; do
     [[ -f "$folder/$file" ]] || fail "not installed: $file"
+done
+# The notices name the licence of each library built into what is shipped.
+for licensed in "src/3rdparty/freetype" "src/3rdparty/harfbuzz-ng" "License: libpng" "src/3rdparty/pcre2" \
+    "License: Zlib" "winpthreads" "GCC RUNTIME LIBRARY EXCEPTION"; do
+    grep -q "$licensed" "$folder/LIZENZEN-Bestandteile.txt" || fail "the notices say nothing of $licensed"
 done
 [[ -f "$shortcut" ]] || fail "no Start menu entry"
 "$wine" reg query "$uninstall_key" /v QuietUninstallString 2>/dev/null | grep -q 'Deinstallieren.exe" /S' ||
