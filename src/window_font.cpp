@@ -31,6 +31,11 @@ QFont WindowFont(int dpi) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(kettwerk::FontPixelsForDpi(dpi));
     font.setStyleHint(QFont::SansSerif);
+#ifdef _WIN32
+    // Asked for outright: left to the system's font smoothing, Qt draws without antialiasing where smoothing is off
+    // (wine's default), and Tahoma at 10 and 16 pixels then loses its thin strokes ("Ze date " for "Zieldatei").
+    font.setStyleStrategy(QFont::PreferAntialias);
+#endif
     return font;
 }
 

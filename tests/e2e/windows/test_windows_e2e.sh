@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Windows program under wine, on a private X server with a window manager, driven as a user would:
 # joins through the open dialog (with a typed name of a missing file, which the German error box reports), a drop
-# from an X client, the save dialog; the window's size at 96 and 120 dpi; and nothing written to the registry.
+# from an X client, the save dialog; the window's size at 96 and 120 dpi, its captions read back whole with OCR at
+# 96, 120, 144 and 192 dpi; and nothing written to the registry.
 #   test_windows_e2e.sh PORTABLE-FOLDER QT-FOLDER DRAG-SOURCE [ARTIFACT-FOLDER]
 source "$(dirname "$0")/../e2e_lib.sh"
 source "$(dirname "$0")/windows_lib.sh"
@@ -16,8 +17,16 @@ printf 'gezogen' >zieh.001
 w="$(windows_path "$E2E_WORK")"
 before="$(user_registry)"
 
+# Every caption drawn whole, read back with OCR at the density the window runs at.
+#   read_window_captions DPI
+read_window_captions() {
+    import -window "$win" "$E2E_WORK/captions-$1.png"
+    python3 "$WINDOWS_LIB_DIR/read_captions.py" "$E2E_WORK/captions-$1.png" || fail "at $1 dpi the captions are not drawn whole"
+}
+
 start_windows_app "$exe"
 [[ "$(client_size "$win")" == 475x266 ]] || fail "the window is $(client_size "$win") at 96 dpi, not 475x266"
+read_window_captions 96
 
 # Three typed names, the middle one of a missing file: all three are sources, and the join stops at the missing
 # one with the German error box, whose text Ctrl+C copies.
@@ -68,9 +77,14 @@ close_windows_app
 after="$(user_registry)"
 diff <(echo "$before") <(echo "$after") >registry.diff || fail "the program wrote to the registry: $(cat registry.diff)"
 
-# At 120 dpi, the density the layout is made for.
-"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1
-start_windows_app "$exe"
-[[ "$(client_size "$win")" == 633x355 ]] || fail "the window is $(client_size "$win") at 120 dpi, not 633x355"
-close_windows_app
+# At 120 dpi, the density the layout is made for, and at 144 and 192.
+for dpi in 120 144 192; do
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    start_windows_app "$exe"
+    if ((dpi == 120)); then
+        [[ "$(client_size "$win")" == 633x355 ]] || fail "the window is $(client_size "$win") at 120 dpi, not 633x355"
+    fi
+    read_window_captions "$dpi"
+    close_windows_app
+done
 echo "PASS: the Windows program under wine"
