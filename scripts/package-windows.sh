@@ -70,7 +70,7 @@ while IFS= read -r folder; do
     [[ -n "$folder" ]] && echo "RMDir \"\$INSTDIR\\$windows\"" >>"$removes"
 done < <(cd "$portable" && find . -type d | sed 's|^\./\{0,1\}||' | sort -r)
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALLS="$installs" -DREMOVES="$removes" \
-    -DICON="$dir/src/windows-icon/kettwerk-windows.ico" -DOUTFILE="$out/Kettwerk-$version-Setup.exe" \
+    -DICON="$dir/src/windows-icon/kettwerk-windows.ico" -DLICENSE="$portable/LIZENZ.txt" -DOUTFILE="$out/Kettwerk-$version-Setup.exe" \
     src/resources/kettwerk-setup.nsi >&2
 ls -l "$out"/*.zip "$out"/*.exe >&2
 echo "$out/Kettwerk-$version-Setup.exe"

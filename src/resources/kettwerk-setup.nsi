@@ -1,6 +1,6 @@
 ; The Windows installer: for every user of the machine, under Program Files, with a Start menu entry and an
 ; uninstaller that removes exactly what was installed. Silent with /S. Built by scripts/package-windows.sh, which
-; passes VERSION, the file lists INSTALLS and REMOVES, ICON and OUTFILE.
+; passes VERSION, the file lists INSTALLS and REMOVES, ICON, LICENSE and OUTFILE.
 ; A 64-bit installer for the 64-bit program: it needs no 32-bit layer (which wine64 alone lacks as well).
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -30,6 +30,12 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "GNU GPL 3 oder neuer"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartAsTheUser
 !insertmacro MUI_PAGE_WELCOME
+; The GPL asks nobody to agree to it before using the program: the page shows it, and "Weiter" goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "Kettwerk ist freie Software unter der GNU General Public License, Version 3 oder neuer."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Sie dürfen Kettwerk benutzen, weitergeben und ändern, wie diese Lizenz es erlaubt; \
+    zustimmen müssen Sie ihr dafür nicht."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

@@ -12,6 +12,31 @@ wine_prefix "$qt"
 folder="$WINEPREFIX/drive_c/Program Files/Kettwerk"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kettwerk.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kettwerk'
+
+# The installer's second page shows the licence, in German around the GPL's own text (read with OCR); then the
+# installer is cancelled, as a user may.
+"$wine" "$setup" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+installer_pid=$!
+wait_for '[[ -n "$(window_named "Kettwerk [0-9.]* einrichten")" ]]' 90 || fail "the installer showed no window"
+installer="$(window_named "Kettwerk [0-9.]* einrichten")"
+xdotool windowactivate --sync "$installer"
+sleep 1
+xdotool key Return
+sleep 2
+import -window "$installer" "$E2E_WORK/lizenz.png"
+convert "$E2E_WORK/lizenz.png" -scale 200% -colorspace Gray "$E2E_WORK/lizenz-gross.png"
+tesseract "$E2E_WORK/lizenz-gross.png" - -l deu --psm 6 >"$E2E_WORK/lizenz.txt" 2>/dev/null
+grep -q "Lizenzabkommen" "$E2E_WORK/lizenz.txt" && grep -q "GENERAL PUBLIC LICENSE" "$E2E_WORK/lizenz.txt" ||
+    fail "no licence page after the welcome page: $(cat "$E2E_WORK/lizenz.txt")"
+# Escape asks whether to cancel; "Ja" is the question's first button, which Return presses.
+xdotool key Escape
+question_of() { xdotool search --onlyvisible --name "^Kettwerk [0-9.]* einrichten\$" 2>/dev/null | grep -vx "$installer" | head -n 1; }
+wait_for '[[ -n "$(question_of)" ]]' 10 || fail "Escape in the installer asked nothing"
+xdotool windowactivate --sync "$(question_of)"
+sleep 1
+xdotool key Return
+wait_for '! kill -0 "$installer_pid" 2>/dev/null' 20 || fail "the cancelled installer did not end"
+
 before="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
 
 "$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the silent install ended with $?"
