@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows installer under wine: a silent install for all users under Program Files with its Start menu entry
-# and uninstall entry, the installed program started from there, and a silent uninstall that leaves nothing of
-# what it installed.
+# The Windows installer under wine: its licence page; a silent install for all users under Program Files with its
+# Start menu entry and uninstall entry, the installed program started from there (and, while it runs, no install
+# or uninstall that touches it), a silent uninstall that leaves nothing of what it installed; and an install
+# clicked through to its finish page, which starts the program.
 #   test_installer_e2e.sh SETUP.EXE QT-FOLDER
 source "$(dirname "$0")/../e2e_lib.sh"
 source "$(dirname "$0")/windows_lib.sh"
@@ -85,4 +86,26 @@ wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after uninstalling: $(cd "$fold
 ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is left"
 after="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
 diff <(echo "$before") <(echo "$after") | grep '^>' >left.txt && fail "left on drive C: $(cat left.txt)"
+
+# Installed as a user clicks through it: welcome, licence, folder, files; the finish page's "Kettwerk ausführen"
+# (checked) starts the program through Explorer.
+"$wine" "$setup" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+installer_pid=$!
+wait_for '[[ -n "$(window_named "Kettwerk [0-9.]* einrichten")" ]]' 90 || fail "the installer showed no window"
+installer="$(window_named "Kettwerk [0-9.]* einrichten")"
+xdotool windowactivate --sync "$installer"
+for page in welcome licence folder; do
+    sleep 1.5
+    xdotool key Return
+done
+wait_for '[[ -f "$folder/Deinstallieren.exe" ]]' 60 || fail "the installer clicked through installed nothing"
+sleep 3
+xdotool windowactivate --sync "$installer" key Return
+wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' 60 || fail "the finish page did not start Kettwerk"
+win="$(window_named "Dateien verkettieren")"
+wait_for '! kill -0 "$installer_pid" 2>/dev/null' 20 || fail "the installer did not end after its finish page"
+xdotool windowactivate --sync "$win" key alt+F4
+wait_for '[[ -z "$(window_named "Dateien verkettieren")" ]]' 30 || fail "the program started by the finish page did not close"
+"$wine" "$folder/Deinstallieren.exe" /S "_?=C:\PROGRA~1\Kettwerk" </dev/null >>"$E2E_WORK/wine.log" 2>&1 ||
+    fail "the uninstall after the clicked install ended with $?"
 echo "PASS: the Windows installer under wine"
