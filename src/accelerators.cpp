@@ -5,13 +5,14 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "mnemonic.h"
+
 namespace {
 
 // The accelerator letter of a caption such as "Ver&kettieren", lower case.
 QChar AcceleratorOf(const QPushButton* button) {
-    const QString text = button->text();
-    const int at = text.indexOf(u'&');
-    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    const qsizetype at = MnemonicIndex(button->text());
+    return at >= 0 ? button->text().at(at).toLower() : QChar();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "mnemonic.h"
+
 namespace {
 
 // Found as the button's child, so that the route lives and goes with the button.
@@ -16,23 +18,6 @@ public:
 private:
     std::function<void()> press_;
 };
-
-// The index of a caption's mnemonic letter ("Ver&kettieren": 4), -1 without one; "&&" is a plain "&".
-qsizetype MnemonicIndex(const QString& caption) {
-    for (qsizetype at = caption.indexOf(u'&'); at >= 0 && at + 1 < caption.size(); at = caption.indexOf(u'&', at + 2)) {
-        if (caption.at(at + 1) != u'&') {
-            return at + 1;
-        }
-    }
-    return -1;
-}
-
-QString WithoutMnemonic(QString caption) {
-    if (const qsizetype at = MnemonicIndex(caption); at > 0) {
-        caption.remove(at - 1, 1);
-    }
-    return caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-}
 
 class RoutedButton : public QAccessibleWidget {
 public:

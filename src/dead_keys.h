@@ -14,9 +14,9 @@ class QObject;
 // there is nothing left to compose, and this takes no key.
 class DeadKeys {
 public:
-    // The compose rules of `locale`, or of the user's locale as the input method finds it (LC_ALL, LC_CTYPE,
-    // LANG) when none is given.
-    explicit DeadKeys(const char* locale = nullptr);
+    // With the compose rules of the user's locale as the input method finds it (LC_ALL, LC_CTYPE, LANG), read
+    // when a key first needs them.
+    DeadKeys();
     ~DeadKeys();
     DeadKeys(const DeadKeys&) = delete;
     DeadKeys& operator=(const DeadKeys&) = delete;

@@ -3,7 +3,7 @@
 // Windows composes dead keys itself when they come (the composed character is the key's text): nothing to do.
 struct DeadKeys::Compose {};
 
-DeadKeys::DeadKeys(const char*) {}
+DeadKeys::DeadKeys() = default;
 DeadKeys::~DeadKeys() = default;
 
 bool DeadKeys::Take(const QKeyEvent&, QObject*) {

@@ -9,13 +9,6 @@
 
 #include "dead_keys.h"
 
-// The same rules as Qt's compose input method: libxkbcommon's table for the locale, fed with the keys' keysyms.
-struct DeadKeys::Compose {
-    xkb_context* context = nullptr;
-    xkb_compose_table* table = nullptr;
-    xkb_compose_state* state = nullptr;
-};
-
 namespace {
 
 const char* UserLocale() {
@@ -29,26 +22,44 @@ const char* UserLocale() {
 
 }  // namespace
 
-DeadKeys::DeadKeys(const char* locale) : compose_(std::make_unique<Compose>()) {
-    compose_->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (compose_->context) {
-        compose_->table = xkb_compose_table_new_from_locale(compose_->context, locale ? locale : UserLocale(),
-                                                            XKB_COMPOSE_COMPILE_NO_FLAGS);
+// The same rules as Qt's compose input method: libxkbcommon's table for the user's locale, fed with the keys'
+// keysyms.
+struct DeadKeys::Compose {
+    Compose() {
+        context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        if (context) {
+            table = xkb_compose_table_new_from_locale(context, UserLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+        }
+        if (table) {
+            state = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+        }
     }
-    if (compose_->table) {
-        compose_->state = xkb_compose_state_new(compose_->table, XKB_COMPOSE_STATE_NO_FLAGS);
+    ~Compose() {
+        xkb_compose_state_unref(state);
+        xkb_compose_table_unref(table);
+        xkb_context_unref(context);
     }
-}
+    Compose(const Compose&) = delete;
+    Compose& operator=(const Compose&) = delete;
 
-DeadKeys::~DeadKeys() {
-    xkb_compose_state_unref(compose_->state);
-    xkb_compose_table_unref(compose_->table);
-    xkb_context_unref(compose_->context);
-}
+    xkb_context* context = nullptr;
+    xkb_compose_table* table = nullptr;
+    xkb_compose_state* state = nullptr;
+};
+
+DeadKeys::DeadKeys() = default;
+DeadKeys::~DeadKeys() = default;
 
 bool DeadKeys::Take(const QKeyEvent& key, QObject* focus) {
     // A key the window system did not describe (one the program made) has no keysym to compose with.
-    if (!compose_->state || key.type() != QEvent::KeyPress || key.nativeVirtualKey() == 0) {
+    if (key.type() != QEvent::KeyPress || key.nativeVirtualKey() == 0) {
+        return false;
+    }
+    // Read when a held key first needs it: the table takes milliseconds to read, too long for every start.
+    if (!compose_) {
+        compose_ = std::make_unique<Compose>();
+    }
+    if (!compose_->state) {
         return false;
     }
     if (xkb_compose_state_feed(compose_->state, key.nativeVirtualKey()) == XKB_COMPOSE_FEED_IGNORED) {
@@ -79,7 +90,7 @@ bool DeadKeys::Take(const QKeyEvent& key, QObject* focus) {
 }
 
 void DeadKeys::Reset() {
-    if (compose_->state) {
+    if (compose_ && compose_->state) {
         xkb_compose_state_reset(compose_->state);
     }
 }

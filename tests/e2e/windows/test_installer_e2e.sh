@@ -14,13 +14,18 @@ folder="$WINEPREFIX/drive_c/Program Files/Kettwerk"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kettwerk.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kettwerk'
 
+# Starts the installer as a user does, without /S, and makes its window active; sets installer and installer_pid.
+start_installer() {
+    "$wine" "$setup" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+    installer_pid=$!
+    wait_for '[[ -n "$(window_named "Kettwerk [0-9.]* einrichten")" ]]' 90 || fail "the installer showed no window"
+    installer="$(window_named "Kettwerk [0-9.]* einrichten")"
+    xdotool windowactivate --sync "$installer"
+}
+
 # The installer's second page shows the licence, in German around the GPL's own text (read with OCR); then the
 # installer is cancelled, as a user may.
-"$wine" "$setup" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
-installer_pid=$!
-wait_for '[[ -n "$(window_named "Kettwerk [0-9.]* einrichten")" ]]' 90 || fail "the installer showed no window"
-installer="$(window_named "Kettwerk [0-9.]* einrichten")"
-xdotool windowactivate --sync "$installer"
+start_installer
 sleep 1
 xdotool key Return
 sleep 2
@@ -89,11 +94,7 @@ diff <(echo "$before") <(echo "$after") | grep '^>' >left.txt && fail "left on d
 
 # Installed as a user clicks through it: welcome, licence, folder, files; the finish page's "Kettwerk ausführen"
 # (checked) starts the program through Explorer.
-"$wine" "$setup" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
-installer_pid=$!
-wait_for '[[ -n "$(window_named "Kettwerk [0-9.]* einrichten")" ]]' 90 || fail "the installer showed no window"
-installer="$(window_named "Kettwerk [0-9.]* einrichten")"
-xdotool windowactivate --sync "$installer"
+start_installer
 for page in welcome licence folder; do
     sleep 1.5
     xdotool key Return
