@@ -15,7 +15,7 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
     packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick
-        tesseract-ocr tesseract-ocr-deu
+        tesseract-ocr tesseract-ocr-deu locales
         dbus-daemon)
 fi
 if [[ "${1:-}" == "--test" ]]; then

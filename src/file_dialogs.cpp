@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "file_columns.h"
+#include "system_file_dialogs.h"
 
 namespace {
 
@@ -130,6 +131,19 @@ QStringList TypedFileNames(const QString& text) {
     return names;
 }
 
+QStringList InViewOrder(const QStringList& chosen, const QStringList& selectedInView) {
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        if (!selectedInView.contains(chosen[i]) || chosen.indexOf(chosen[i]) != i) {
+            return chosen;
+        }
+    }
+    QStringList ordered = chosen;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const QString& a, const QString& b) {
+        return selectedInView.indexOf(a) < selectedInView.indexOf(b);
+    });
+    return ordered;
+}
+
 FileDialogBase::FileDialogBase(QWidget* parent) : QFileDialog(parent) {
     // Where the platform has native dialogs (Windows), Qt makes the dialog's widgets only now.
     setOption(QFileDialog::DontUseNativeDialog);
@@ -233,6 +247,13 @@ bool TOpenDialog::Execute() {
         files_ = NativePaths(*answer);
         return true;
     }
+    if (QStringList chosen; AskSystemForSources(parentWidget(), FileName(), chosen) != SystemDialog::kUnavailable) {
+        if (chosen.isEmpty()) {
+            return false;
+        }
+        files_ = NativePaths(chosen);
+        return true;
+    }
     // Opens on the first path of the last confirmed choice: a name in the field, as if typed.
     namesInField_ = false;
     if (!files_.isEmpty()) {
@@ -308,6 +329,13 @@ bool TSaveDialog::Execute() {
             return false;
         }
         fileName_ = QDir::toNativeSeparators(*answer);
+        return true;
+    }
+    if (QString chosen; AskSystemForTarget(parentWidget(), fileName_, chosen) != SystemDialog::kUnavailable) {
+        if (chosen.isEmpty()) {
+            return false;
+        }
+        fileName_ = QDir::toNativeSeparators(chosen);
         return true;
     }
     if (fileName_.isEmpty()) {

@@ -12,7 +12,8 @@ class QAbstractItemView;
 class QLineEdit;
 
 // The window's two file dialogs. Both are Qt's own (non-native) dialogs, so that they behave the same on every
-// platform, read German through the shell's translations, and can be driven by tests.
+// platform, read German through the shell's translations, and can be driven by tests. Where the system has file
+// dialogs of its own (Windows), Execute() shows the system's instead (system_file_dialogs.h).
 //
 // Execute() shows the dialog modally and tells whether the user confirmed it. A test can preset the answer of
 // the next Execute() instead, as if the user had chosen those files (or cancelled, with nullopt).
@@ -142,3 +143,9 @@ QList<QUrl> SidebarPlaces(const QStringList& mediaRoots);
 
 // The names typed into a file dialog's name field: several in double quotes ("a" "b"), or one without quotes.
 QStringList TypedFileNames(const QString& text);
+
+// The files a dialog chose, in the order of `selectedInView` (what its view has selected, as the view shows it)
+// when each of them is among those: a choice made in the view comes in the view's order, whatever order the
+// dialog itself reports. A choice with a name that is not selected there, or a name twice (typed), stays in its
+// own order.
+QStringList InViewOrder(const QStringList& chosen, const QStringList& selectedInView);

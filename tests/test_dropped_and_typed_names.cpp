@@ -1,5 +1,5 @@
-// The two parsers of names the window reads: a drop's raw URI list and the names typed into the open dialog's
-// name field. Plain text in, names out; no window needed.
+// The parsers of names the window reads: a drop's raw URI list, the names typed into the open dialog's name
+// field, and the order of what a system dialog chose. Plain text in, names out; no window needed.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,32 @@ INSTANTIATE_TEST_SUITE_P(OpenDialog, TypedNamesTest,
                                            TypedCase{"UnclosedQuote", "\"a\" \"b", {"a", "b"}},
                                            TypedCase{"EmptyQuotesBetween", "\"a\" \"\" \"b\"", {"a", "b"}},
                                            TypedCase{"Empty", "  ", {}}),
+                         [](const auto& info) { return info.param.name; });
+
+struct ChoiceCase {
+    const char* name;
+    QStringList chosen;
+    QStringList selectedInView;
+    QStringList files;
+};
+
+class ChoiceOrderTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceOrderTest, ComesInTheViewsOrderWhenTheViewMadeIt) {
+    EXPECT_EQ(InViewOrder(GetParam().chosen, GetParam().selectedInView), GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemDialog, ChoiceOrderTest,
+                         ::testing::Values(
+                             // Windows reports the file clicked last first.
+                             ChoiceCase{"ClickedLastComesFirst", {"c", "a", "b"}, {"a", "b", "c"}, {"a", "b", "c"}},
+                             // Names typed in an order of the user's own, some of them in no view (missing files).
+                             ChoiceCase{"TypedKeepTheirOrder", {"c", "fehlt", "a"}, {"a", "c"}, {"c", "fehlt", "a"}},
+                             ChoiceCase{"NoViewToTell", {"b", "a"}, {}, {"b", "a"}},
+                             // A folder selected beside the files is not among what the dialog chose.
+                             ChoiceCase{"MoreSelectedThanChosen", {"b", "a"}, {"ordner", "a", "b"}, {"a", "b"}},
+                             // A view names each file once: a name chosen twice was typed.
+                             ChoiceCase{"TypedTwice", {"b", "a", "b"}, {"a", "b"}, {"b", "a", "b"}}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

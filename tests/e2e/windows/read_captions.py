@@ -2,8 +2,9 @@
 # Reads a picture of the main window with OCR (tesseract, German) as a check that every caption is drawn whole:
 # a letter whose strokes are lost reads as another letter or as nothing. Each caption must be found, spaces and
 # case aside, with at most one letter in ten read differently (OCR's own slips at small sizes, one at least); a
-# caption drawn without its thin strokes misses far more.
-#   read_captions.py PICTURE
+# caption drawn without its thin strokes misses far more. Given captions, it looks for those instead of the main
+# window's.
+#   read_captions.py PICTURE [CAPTION...]
 import subprocess
 import sys
 
@@ -29,13 +30,14 @@ def distance_anywhere(needle, haystack):
 
 def main():
     picture = sys.argv[1]
+    captions = sys.argv[2:] or CAPTIONS
     # Three times the size, in grey: tesseract reads text of 10 pixels poorly.
     big = picture + ".ocr.png"
     subprocess.run(["convert", picture, "-scale", "300%", "-colorspace", "Gray", big], check=True)
     text = subprocess.run(["tesseract", big, "-", "-l", "deu", "--psm", "6"], check=True, capture_output=True,
                           text=True).stdout
     lines = [squeezed(line) for line in text.splitlines() if line.strip()]
-    missing = [caption for caption in CAPTIONS
+    missing = [caption for caption in captions
                if min((distance_anywhere(squeezed(caption), line) for line in lines), default=99) >
                max(1, len(squeezed(caption)) // 10)]
     if missing:

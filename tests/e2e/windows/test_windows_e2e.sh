@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The real Windows program under wine, on a private X server with a window manager, driven as a user would:
-# joins through the open dialog (with a typed name of a missing file, which the German error box reports), a drop
-# from an X client, the save dialog; the window's size at 96 and 120 dpi, its captions read back whole with OCR at
-# 96, 120, 144 and 192 dpi; and nothing written to the registry.
+# The real Windows program under wine, on a private X server with a window manager, driven as a user would, on a
+# German system: joins through the system's open dialog (with a typed name of a missing file, which the German
+# error box reports; and a choice made in the view, which comes in the view's order), a drop from an X client,
+# the system's save dialog with the proposed name typed over; the window's size at 96 and 120 dpi, its captions
+# read back whole with OCR at 96, 120, 144 and 192 dpi; and nothing written to the registry.
 #   test_windows_e2e.sh PORTABLE-FOLDER QT-FOLDER DRAG-SOURCE [ARTIFACT-FOLDER]
 source "$(dirname "$0")/../e2e_lib.sh"
 source "$(dirname "$0")/windows_lib.sh"
@@ -10,11 +11,19 @@ folder="$(realpath "$1")" qt="$(realpath "$2")" drag_source="$(realpath "$3")" a
 exe="$folder/kettwerk.exe"
 
 e2e_start_desktop
+german_system
 wine_prefix "$qt"
 printf 'eins-' >teil.001
 printf 'drei' >teil.003
 printf 'gezogen' >zieh.001
+mkdir teile
+printf 'eins-' >teile/teil.001
+printf 'zwei-' >teile/teil.002
+printf 'drei' >teile/teil.003
 w="$(windows_path "$E2E_WORK")"
+# Explorer's settings key, which every Windows has and a new prefix has not: wine's shell, reading whether to hide
+# extensions as the dialogs list a folder, makes it empty if it is missing.
+"$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' /f >/dev/null 2>&1
 before="$(user_registry)"
 
 # Every caption drawn whole, read back with OCR at the density the window runs at.
@@ -44,14 +53,25 @@ xdotool key Return
 wait_for '[[ -z "$(window_named "Kettwerk")" ]]' || fail "the error box did not close"
 [[ "$(cat teil)" == "eins-" ]] || fail "after the missing source the target holds '$(cat teil)'"
 
-# The list cleared, the two files chosen again: the join writes both, and the target is proposed with "\".
+# The list cleared, the system's dialog (German, with the system's folder names): the last file of the folder
+# selected in the view, then the first with Ctrl; they come in the view's order, and the target is proposed
+# with "\".
 xdotool windowactivate --sync "$win" key alt+l alt+d
-type_into_window "Öffnen" "\"$w\\teil.001\" \"$w\\teil.003\""
+type_into_window "Öffnen" "$w\\teile"
 xdotool key Return
+wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "the open dialog closed on a folder's name"
+dialog="$(window_named "Öffnen")"
+sleep 1
+import -window "$dialog" "$E2E_WORK/oeffnen.png"
+python3 "$WINDOWS_LIB_DIR/read_captions.py" "$E2E_WORK/oeffnen.png" Arbeitsplatz Papierkorb Dateiname: Abbrechen ||
+    fail "the open dialog is not the system's, in German"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + WIDTH - 60)) $((Y + HEIGHT / 2)) click 1  # into the view, beside its files
+xdotool key End ctrl+Home ctrl+space Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
 xdotool windowactivate --sync "$win" key alt+k
 wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' || fail "the join did not finish: '$(title_of "$win")'"
-[[ "$(cat teil)" == "eins-drei" ]] || fail "the target holds '$(cat teil)'"
+[[ "$(cat teile/teil)" == "eins-drei" ]] || fail "the choice made in the view was joined as '$(cat teile/teil)'"
 
 # A drop from an X client, then a target named in the save dialog.
 xdotool key alt+l
@@ -64,12 +84,14 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 drag_to "$source_win" $((X + 60)) $((Y + 150))
 wait_for 'grep -q genommen "$E2E_WORK/ziehen.log"' || fail "the window did not take the drop"
 xdotool windowactivate --sync "$win" key alt+z
-type_into_window "Speichern unter" "$w\\neu.bin"
+type_into_window "Speichern unter" "neu.bin"  # over the proposed name, in the proposed folder
 xdotool key Return
 wait_for '[[ -z "$(window_named "Speichern unter")" ]]' || fail "the save dialog did not close"
 xdotool windowactivate --sync "$win" key alt+k
-wait_for '[[ -f neu.bin && "$(title_of "$win")" == "Fertig!" ]]' || fail "the dropped file was not joined"
-[[ "$(cat neu.bin)" == "gezogen" ]] || fail "the target named in the save dialog holds '$(cat neu.bin)'"
+# The window's title still says "Fertig!" from the join before: the target's contents tell when this one is done.
+wait_for '[[ "$(cat neu.bin 2>/dev/null)" == gezogen ]]' ||
+    fail "the target named in the save dialog holds '$(cat neu.bin 2>/dev/null)'"
+[[ "$(title_of "$win")" == "Fertig!" ]] || fail "the join into neu.bin did not finish: '$(title_of "$win")'"
 [[ -n "$artifacts" ]] && mkdir -p "$artifacts" && import -window root "$artifacts/windows-e2e.png"
 close_windows_app
 

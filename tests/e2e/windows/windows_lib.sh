@@ -14,6 +14,16 @@ wine_prefix() {
     E2E_STOP+=(wine_stop)
 }
 
+# A German system: wine takes its language from the locale, which the test makes itself (a fresh machine may
+# have no German locale); the prefix made after it has its folders' names in German too.
+german_system() {
+    mkdir -p "$E2E_WORK/locale"
+    localedef -i de_DE -f UTF-8 "$E2E_WORK/locale/de_DE.UTF-8" || fail "no German locale could be made"
+    unset LC_ALL LC_MESSAGES
+    export LOCPATH="$E2E_WORK/locale"
+    export LANG=de_DE.UTF-8
+}
+
 # The user's registry as wine keeps it, without the times at which keys were written: flushed by ending the
 # wineserver, which the next wine command starts again.
 #   user_registry > FILE
