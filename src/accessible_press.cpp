@@ -32,11 +32,7 @@ public:
                 text = WithoutMnemonic(button()->text());
             }
         } else if (t == QAccessible::Accelerator) {
-            if (button()->isDefault()) {
-                text = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
-            } else if (const qsizetype at = MnemonicIndex(button()->text()); at >= 0) {
-                text = QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + button()->text().at(at);
-            }
+            text = button()->isDefault() ? QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText) : Keys();
         }
         return text.isEmpty() ? QAccessibleWidget::text(t) : text;
     }
@@ -64,12 +60,17 @@ public:
         }
     }
 
+    // Alt+letter presses the button and leaves the focus where it is: only the press is bound to it. An action
+    // with no binding at all would be told the accelerator's (the bridge's fallback), so the others get an empty
+    // one.
     QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? QStringList{button()->shortcut().toString()} : QStringList{};
+        return {action == pressAction() ? Keys() : QString()};
     }
 
 private:
     QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+    // As every other program writes them, "Alt+L" for "Liste &löschen".
+    QString Keys() const { return button()->shortcut().toString(QKeySequence::NativeText); }
 
     QPointer<PressRoute> route_;
 };

@@ -216,6 +216,11 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     marks_->CatchUpNow();
     captionPace_->Flush();
     spoken_->JoinEnded();
+    // A user who went on elsewhere meanwhile learns that it has ended (the taskbar button flashes, the window
+    // manager marks the window urgent), once; the window stops asking as it is activated.
+    if (!isActiveWindow()) {
+        QApplication::alert(this);
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

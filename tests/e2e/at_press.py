@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Presses a button of a running program through the accessibility bus, as a screen reader does (AT-SPI's
-# doAction), and prints the key binding the button announces for its press.
+# doAction), and prints the key binding the button announces for each of its actions, "NAME=BINDING" a line.
 #   at_press.py APPLICATION BUTTON
 import sys
 import time
@@ -27,12 +27,12 @@ def main():
         print(f"at_press: no button '{caption}' in '{application}'", file=sys.stderr)
         return 1
     action = button.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) == "Press":
-            binding = action.getKeyBinding(i)
-            action.doAction(i)
-            print(binding)
-            return 0
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" in names:
+        bindings = [f"{name}={action.getKeyBinding(i)}" for i, name in enumerate(names)]
+        action.doAction(names.index("Press"))
+        print("\n".join(bindings))
+        return 0
     print(f"at_press: '{caption}' offers no Press action", file=sys.stderr)
     return 1
 

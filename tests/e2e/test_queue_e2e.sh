@@ -162,7 +162,9 @@ echo "ok: a failed join, then the held input"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_held_join "$dir/klein.003"
 binding="$("$at_press" Kettwerk Verkettieren)" || fail "no press of Verkettieren over AT-SPI"
-[[ "$binding" == *k* || "$binding" == *K* ]] || fail "Verkettieren announces the key binding '$binding'"
+# Its press bound to Alt+K; its focus, which Alt+K does not move, to nothing.
+[[ "$(grep '^Press=' <<<"$binding")" == "Press=Alt+K" && -z "$(grep -v '^Press=' <<<"$binding" | grep -v '=$')" ]] ||
+    fail "Verkettieren announces the key bindings: $binding"
 "$at_press" Kettwerk "Liste löschen" >/dev/null || fail "no press of Liste löschen over AT-SPI"
 expect_nothing_ran "presses over AT-SPI"
 release

@@ -2,7 +2,8 @@
 # The edges of the queue on the real program under Xvfb with a window manager, while a join waits for a slow
 # pipe: presses through the accessibility bus (as a screen reader makes them) keep their place among keys, wait
 # while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
-# come out where the held input puts the focus; a drop during the question whether to end is taken.
+# come out where the held input puts the focus; a drop during the question whether to end is taken; a join that
+# ends behind another window asks for attention.
 #   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -155,3 +156,24 @@ wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "question: the first 
 E2E_APP_PID=""
 [[ "$(size_of "$dir/T1")" == $((mib + 5)) ]] || fail "question: T1 has $(size_of "$dir/T1") bytes"
 echo "ok: a drop during the question"
+
+# 7. A join that ends while another window is active asks for attention: the window manager's urgency, once the
+#    join is over, and gone again when the window is activated; one that ends in the active window does not ask.
+urgent() { xprop -id "$win" WM_HINTS _NET_WM_STATE | grep -qi 'urgency\|DEMANDS_ATTENTION'; }
+next_case
+start_held_join
+"$drag_source" "$dir/X.001" >/dev/null &
+E2E_BACKGROUND+=($!)
+wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "attention: no other window"
+xdotool windowactivate --sync "$(window_named Ziehquelle)"
+sleep 0.5
+! urgent || fail "attention: the window asks for it before the join has ended"
+release
+wait_for urgent 20 || fail "attention: a join that ended behind another window did not ask for it"
+xdotool windowactivate --sync "$win"
+wait_for '! urgent' 10 || fail "attention: the window still asks for it once activated"
+xdotool key alt+l alt+k  # the list's pipe has no writer any more
+wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(size_of "$dir/T1")" == 0 ]]' 20 || fail "attention: no second join"
+sleep 0.5
+! urgent || fail "attention: a join that ended in the active window asked for it"
+echo "ok: attention after a join that ended behind another window"

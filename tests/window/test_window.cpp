@@ -390,7 +390,8 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
     QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Zieldatei:"));
     QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));  // nothing visible changed
 
-    // Each button's press is announced with its accelerator.
+    // Each button's press is announced with its accelerator, written as everywhere else; the focus, which the
+    // accelerator does not move, with none.
     const QList<std::pair<QPushButton*, QString>> buttons = {{form->Button1, QStringLiteral("Alt+D")},
                                                              {form->Button2, QStringLiteral("Alt+Z")},
                                                              {form->Button3, QStringLiteral("Alt+K")},
@@ -403,6 +404,10 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
         QVERIFY(actions);
         QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
         QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keys});
+        QCOMPARE(accessible->text(QAccessible::Accelerator), keys);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::setFocusAction()).join(QString()),
+                 QString());
     }
 }
 
