@@ -21,7 +21,7 @@ fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xfsprogs at-spi2-core python3-pyatspi
-        x11-xkb-utils)
+        x11-xkb-utils orca)
 fi
 
 missing=()

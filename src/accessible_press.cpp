@@ -11,6 +11,8 @@ namespace {
 
 // Found as the button's child, so that the route lives and goes with the button.
 class PressRoute : public QObject {
+    Q_OBJECT
+
 public:
     PressRoute(QPushButton* button, std::function<void()> press) : QObject(button), press_(std::move(press)) {}
     void Press() const { press_(); }
@@ -100,3 +102,5 @@ void RouteAccessiblePress(QPushButton* button, std::function<void()> press) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
 }
+
+#include "accessible_press.moc"

@@ -16,6 +16,7 @@
 
 #include "accelerators.h"
 #include "accessible_press.h"
+#include "accessible_window.h"
 #include "ask_to_end.h"
 #include "background_join.h"
 #include "dropped_files.h"
@@ -129,6 +130,7 @@ void TVerkettierenForm::AdaptToDensity() {
     textHeight_ = CellHeight(font);
     marks_ = new RowMarks(ListBox1, textHeight_);
     spoken_ = new SpokenProgress(this, ListBox1);
+    RouteAccessibleWindow(this, [this] { return spoken_->Name(); });
     // A caption replaced before it could be painted need not be set: each costs the window system a title change.
     captionPace_ = new Paced(
         kPaintInterval, [this] { ShowCaption(); }, this);
@@ -197,6 +199,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
         sources.push_back(ListBox1->item(row)->text().toStdU16String());
     }
     std::exception_ptr failure;
+    spoken_->JoinStarted();
     {
         const HeldInput::Busy busy(*held_);
         try {
@@ -215,7 +218,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     // However the join ended, the list shows its last mark now, and a screen reader hears what the window shows.
     marks_->CatchUpNow();
     captionPace_->Flush();
-    spoken_->JoinEnded();
+    spoken_->JoinEnded(failure != nullptr);
     // A user who went on elsewhere meanwhile learns that it has ended (the taskbar button flashes, the window
     // manager marks the window urgent), once; the window stops asking as it is activated.
     if (!isActiveWindow()) {
@@ -352,7 +355,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
 
 void TVerkettierenForm::MarkSource(std::size_t index) {
     marks_->Mark(index);
-    spoken_->Changed();
+    spoken_->RowMarked();
 }
 
 void TVerkettierenForm::ShowProgress(std::u16string_view text) {
@@ -362,7 +365,7 @@ void TVerkettierenForm::ShowProgress(std::u16string_view text) {
 
 void TVerkettierenForm::ShowCaption() {
     setWindowTitle(caption_);
-    spoken_->Changed();
+    spoken_->CaptionChanged();
 }
 
 void TVerkettierenForm::RepaintNow() {

@@ -5,11 +5,14 @@
 #include <QWidget>
 
 #include "paced.h"
+#include "window_name_event.h"
 
 namespace {
 
 // A second is about what a listener needs to hear a short caption before the next one begins.
 constexpr auto kPace = std::chrono::milliseconds(1000);
+
+constexpr char16_t kJoinStarted[] = u"Verkettieren gestartet";
 
 }  // namespace
 
@@ -18,27 +21,53 @@ SpokenProgress::SpokenProgress(QWidget* window, QListWidget* list)
       window_(window),
       list_(list),
       pace_(new Paced(
-          kPace, [this] { Tell(); }, this)) {}
+          kPace, [this] { Tell(); }, this)),
+      windowName_(window->windowTitle()),
+      told_(windowName_) {}
 
-void SpokenProgress::Changed() {
-    pace_->Request();
-}
-
-void SpokenProgress::JoinEnded() {
+void SpokenProgress::JoinStarted() {
+    joining_ = true;
+    ownCaption_ = false;
+    failed_ = false;
+    rowToTell_ = false;
     pace_->RunNow();
 }
 
+void SpokenProgress::CaptionChanged() {
+    ownCaption_ = true;
+    pace_->Request();
+}
+
+void SpokenProgress::RowMarked() {
+    rowToTell_ = true;
+    pace_->Request();
+}
+
+void SpokenProgress::JoinEnded(bool failed) {
+    joining_ = false;
+    failed_ = failed;
+    pace_->RunNow();
+}
+
+QString SpokenProgress::NameNow() const {
+    if (ownCaption_) {
+        return window_->windowTitle();
+    }
+    if (joining_) {
+        return QString::fromUtf16(kJoinStarted);
+    }
+    return failed_ ? windowName_ : window_->windowTitle();
+}
+
 void SpokenProgress::Tell() {
-    QAccessibleEvent name(window_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
-    if (const int row = list_->currentRow(); row >= 0) {
+    if (const int row = list_->currentRow(); rowToTell_ && row >= 0) {
+        rowToTell_ = false;
         QAccessibleEvent selection(list_, QAccessible::Selection);
         selection.setChild(row);
         QAccessible::updateAccessibility(&selection);
-        if (list_->hasFocus()) {
-            QAccessibleEvent focus(list_, QAccessible::Focus);
-            focus.setChild(row);
-            QAccessible::updateAccessibility(&focus);
-        }
+    }
+    if (const QString name = NameNow(); name != told_) {
+        told_ = name;
+        TellWindowNameChanged(window_, told_);
     }
 }

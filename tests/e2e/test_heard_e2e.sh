@@ -55,6 +55,8 @@ names="$(since_mark | grep -c '^name ')"
 ((names <= 5)) || fail "$names captions were told for one join: $(since_mark | grep '^name ' | head -n 10)"
 since_mark | grep -qx "row $dir/klein.399" ||
     fail "the last marked row was not told: $(since_mark | grep '^row ' | tail -n 3)"
+[[ "$(since_mark | grep -c -x "name Fertig!")" == 1 && "$(since_mark | grep '^row \|^name ' | tail -n 1)" == "name Fertig!" ]] ||
+    fail "the end was not told once, after the last row: $(since_mark | tail -n 4)"
 echo "heard during the join: $(since_mark | grep -c .) lines, $names of them captions"
 
 # A join that fails after its first source: what the caption says then is told, not the "Fertig!" of before.

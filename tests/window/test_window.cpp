@@ -50,6 +50,7 @@ private slots:
     void markedRowIsScrolledIntoView();
     void focusOnTheListIsVisible();
     void screenReadersKnowTheListAndTheEdit();
+    void screenReadersHearTheJoinAsTheWindowsName();
     void pacedHandsOnTheLastRequestByItself();
 
 private:
@@ -409,6 +410,32 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
         QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::setFocusAction()).join(QString()),
                  QString());
     }
+}
+
+// The window is a frame to assistive technology, whose name changes a screen reader presents wherever the focus is:
+// that a join runs, its caption, and after a join that failed before its first caption, not the "Fertig!" of the
+// join before.
+void WindowTest::screenReadersHearTheJoinAsTheWindowsName() {
+    TempDir dir;
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QAccessible::setActive(true);
+    const auto name = [&] { return QAccessible::queryAccessibleInterface(form.get())->text(QAccessible::Name); };
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.get())->role(), QAccessible::Window);
+    QCOMPARE(name(), QStringLiteral("Dateien verkettieren"));
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("ziel")));
+    AddRows(*form, {QString::fromStdU16String(dir.Write("a.001", "eins"))});
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
+    QCOMPARE(name(), QStringLiteral("Fertig!"));
+
+    form->ListBox1->clear();
+    AddRows(*form, {QString::fromStdString(dir.Path("fehlt.001"))});
+    ConfirmNextBox box;
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QVERIFY(box.seen.shown);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));  // what it showed before the join
+    QCOMPARE(name(), QStringLiteral("Dateien verkettieren"));
 }
 
 // A request within the interval after the last run is handed on when the interval has passed, without a

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# What Orca, the screen reader, says of a join on the real program under Xvfb with a window manager, judged by
+# Orca's own log of what it spoke (its "SPEECH OUTPUT" lines): the start, the caption during a source that takes
+# seconds, "Fertig!" once and last, whether the list or the "Verkettieren" button has the focus; and after a
+# failed join, nothing that sounds like success.
+#   test_orca_e2e.sh KETTWERK DRAG_SOURCE
+# Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
+source "$(dirname "$0")/e2e_lib.sh"
+app="$1"
+drag_source="$2"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+e2e_start_desktop
+dir="$E2E_WORK"
+printf 'eins' >a.001
+printf 'zwei' >a.002
+log="$dir/orca.log"
+
+# Orca with preferences of its own: no speech server (Orca logs what it would say all the same; the speech
+# dispatcher has no voice here), and its debug file written a line at a time, which it otherwise buffers.
+mkdir "$dir/orca"
+cat >"$dir/orca/orca-customizations.py" <<'EOF'
+import orca.debug
+import orca.settings
+
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+orca.settings.speechServerFactory = "keine"
+orca.settings.speechFactoryModules = []
+EOF
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    fail "another Orca of this user runs on this machine; Orca does not start beside it"
+fi
+orca -u "$dir/orca" --debug-file "$log" >"$dir/orca.out" 2>&1 &
+E2E_BACKGROUND+=($!)
+wait_for 'grep -q "SPEECH OUTPUT" "$log" 2>/dev/null' 30 || fail "Orca did not start: $(tail -n 5 "$dir/orca.out")"
+
+# What Orca said since the mark, one utterance a line. Orca can fall behind; a step is judged once its log has
+# been still for a second.
+mark() { spoken_from=$(($(wc -l <"$log") + 1)); }
+spoken() { tail -n +"$spoken_from" "$log" | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{'.*$/\1/p"; }
+quiet() {
+    local deadline=$((SECONDS + 20)) size
+    while ((SECONDS < deadline)); do
+        size="$(stat -c %s "$log")"
+        sleep 1
+        [[ "$size" == "$(stat -c %s "$log")" ]] && return 0
+    done
+    fail "Orca did not settle"
+}
+said() { spoken | grep -qxF "$1"; }
+said_once() {
+    local times
+    times="$(spoken | grep -cxF "$1" || true)"
+    ((times == 1)) || fail "$2: Orca said '$1' $times times: $(spoken | tr '\n' '|')"
+}
+
+# Lists the files through a drop (typed paths would keep Orca busy for seconds) and activates the window.
+#   drop FILE...
+drop() {
+    [[ -n "${dragger:-}" ]] && kill "$dragger" 2>/dev/null
+    wait_for '[[ -z "$(window_named Ziehquelle)" ]]' 10 || fail "the last drag source stays"
+    "$drag_source" "$@" >"$dir/ziehen.log" &
+    dragger=$!
+    E2E_BACKGROUND+=($dragger)
+    wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
+    local source_win x y
+    source_win="$(window_named Ziehquelle)"
+    xdotool windowmove --sync "$source_win" 700 400
+    read -r x y < <(list_centre "$win")
+    drag_to "$source_win" "$x" "$y"
+    wait_for 'grep -q genommen "$dir/ziehen.log"' 5 || fail "the drop was not taken"
+    xdotool windowactivate --sync "$win"
+    wait_for '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$win" ]]' 10 || fail "the window did not become active"
+}
+
+start_app "$app"
+
+# 1. From the list, a join whose last source takes seconds: the start, the caption while it is copied, and
+#    "Fertig!" once, after the last row.
+slow_source "$dir/lang.003" 1M
+drop "$dir/a.001" "$dir/a.002" "$dir/lang.003"
+quiet
+mark
+xdotool key alt+k
+wait_for 'said "Bearbeitet: $dir/a.002"' 10 || fail "list: the caption during the long source was not said: $(spoken)"
+slow_source_end "$dir/lang.003"
+wait_for 'said "Fertig!"' 10 || fail "list: the end was not said: $(spoken | tr '\n' '|')"
+quiet
+said_once "Verkettieren gestartet" "list"
+said_once "Fertig!" "list"
+[[ "$(spoken | tail -n 1)" == "Fertig!" ]] || fail "list: something was said after 'Fertig!': $(spoken | tr '\n' '|')"
+[[ -z "$(spoken | grep -v '^left alt' | sort | uniq -d)" ]] || fail "list: a line twice: $(spoken | tr '\n' '|')"
+echo "ok: from the list: $(spoken | tr '\n' '|')"
+
+# 2. From the focused "Verkettieren", with Enter: the same.
+xdotool key alt+l
+drop "$dir/a.001" "$dir/a.002"
+xdotool key Tab Tab Tab Tab  # the list, "Dateien hinzufügen", the target, "Zieldatei festlegen", "Verkettieren"
+quiet
+mark
+xdotool key Return
+wait_for 'said "Fertig!"' 10 || fail "button: the end was not said: $(spoken | tr '\n' '|')"
+quiet
+said_once "Verkettieren gestartet" "button"
+said_once "Fertig!" "button"
+[[ "$(contents_of "$dir/a")" == einszwei ]] || fail "button: the join wrote '$(contents_of "$dir/a")'"
+echo "ok: from the button: $(spoken | tr '\n' '|')"
+
+# 3. A join that fails at its first source: the box is said; after it is confirmed nothing sounds like success
+#    (the caption still reads the "Fertig!" of before).
+xdotool key alt+l
+drop "$dir/fehlt.001"
+quiet
+mark
+xdotool key alt+k
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "failure: no error box"
+wait_for 'spoken | grep -q "Datei nicht gefunden"' 10 || fail "failure: the box was not said: $(spoken | tr '\n' '|')"
+activate_window Kettwerk
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "failure: the box did not close"
+quiet
+[[ "$(title_of "$win")" == "Fertig!" ]] || fail "failure: the caption changed to '$(title_of "$win")'"
+! spoken | sed '1,/Datei nicht gefunden/d' | grep -q "Fertig" ||
+    fail "failure: after the box Orca said: $(spoken | sed '1,/Datei nicht gefunden/d' | tr '\n' '|')"
+echo "ok: a failure: $(spoken | tr '\n' '|')"
+echo "1 passed, 0 failed"
