@@ -12,20 +12,20 @@ enum Column { kName, kSize, kType, kDate };
 
 }  // namespace
 
-QString FileColumnsInDefaultLocale::TextOf(const QModelIndex& index) {
-    const auto* files = qobject_cast<const QFileSystemModel*>(index.model());
-    if (files && index.column() == kSize && !files->isDir(index)) {
-        return QLocale().formattedDataSize(files->size(index));
+QVariant FileColumnsInDefaultLocale::data(const QModelIndex& index, int role) const {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files && role == Qt::DisplayRole) {  // what screen readers read of a cell too
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == kSize && !files->isDir(file)) {
+            const qint64 bytes = files->size(file);
+            // Qt's German has one form for every number of bytes.
+            return bytes == 1 ? QStringLiteral("1 Byte") : QLocale().formattedDataSize(bytes);
+        }
+        if (index.column() == kDate) {
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        }
     }
-    if (files && index.column() == kDate) {
-        return QLocale().toString(files->lastModified(index), QLocale::ShortFormat);
-    }
-    return index.data(Qt::DisplayRole).toString();
-}
-
-void FileColumnsInDefaultLocale::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->text = TextOf(index);
+    return QIdentityProxyModel::data(index, role);
 }
 
 void FitFileColumns(QFileDialog* dialog) {

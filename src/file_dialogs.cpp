@@ -147,11 +147,12 @@ QStringList InViewOrder(const QStringList& chosen, const QStringList& selectedIn
 FileDialogBase::FileDialogBase(QWidget* parent) : QFileDialog(parent) {
     // Where the platform has native dialogs (Windows), Qt makes the dialog's widgets only now.
     setOption(QFileDialog::DontUseNativeDialog);
+    // Before anything takes the views' models: the proxy becomes theirs.
+    setProxyModel(new FileColumnsInDefaultLocale(this));
     nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     setSizeGripEnabled(true);
     HideFileTypeChoice(this);
     setSidebarUrls(SidebarPlaces(MediaRootsOfThisUser()));
-    setItemDelegate(new FileColumnsInDefaultLocale(this));
     if (nameEdit_) {
         if (QCompleter* completer = nameEdit_->completer()) {
             completer->setPopup(new CompletionList(this));

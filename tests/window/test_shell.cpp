@@ -1,5 +1,6 @@
 // The application shell: the full-stop rule, the messages of exceptions, the error box and the guards.
 
+#include <QAccessible>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -181,39 +182,53 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
 #endif
 }
 
-// Whatever the system's locale (the suite runs under LANG=C and en_US.UTF-8), the dialog's columns are German:
-// the size, the type, the date; and each is wide enough for what it shows.
+// Whatever the system's locale (the suite runs under LANG=C and en_US.UTF-8), the dialog's columns are German, as
+// painted and as a screen reader reads them: the size, the type, the date; and each is wide enough for what it
+// shows.
 void ShellTest::dialogColumnsAreGermanAndUncut() {
     QTranslator translator;
     PrepareApplication(translator);
+    QAccessible::setActive(true);
     TempDir dir;
+    dir.Write("eins.txt", "1");
     dir.Write("klein.txt", "0123456789abcd");
     auto form = ShownForm();
     form->OpenDialog1->setDirectory(QString::fromStdString(dir.Path("")));
-    QStringList shown;
+    QList<QStringList> shown, heard;
     QList<bool> fits;
     const kettwerk::testing::WhenWindowOpens<QFileDialog> reads([&](QFileDialog* dialog) {
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view);
-        QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 10'000));
+        QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, 10'000));
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+        QVERIFY(table);
         const QFontMetrics metrics(view->font());
-        int total = 0;
-        for (int column = 0; column < 4; ++column) {
-            const QModelIndex cell = view->model()->index(0, column, view->rootIndex());
-            shown << FileColumnsInDefaultLocale::TextOf(cell);
-            fits << (metrics.horizontalAdvance(shown.last()) < view->header()->sectionSize(column));
-            total += view->header()->sectionSize(column);
+        for (int row = 0; row < 2; ++row) {
+            shown << QStringList();
+            heard << QStringList();
+            int total = 0;
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex cell = view->model()->index(row, column, view->rootIndex());
+                shown.last() << cell.data().toString();
+                heard.last() << table->cellAt(row, column)->text(QAccessible::Name);
+                fits << (metrics.horizontalAdvance(shown.last().last()) < view->header()->sectionSize(column));
+                total += view->header()->sectionSize(column);
+            }
+            fits << (total <= view->viewport()->width());
         }
-        fits << (total <= view->viewport()->width());
         dialog->reject();
     });
     form->Button1->click();
     QVERIFY(reads.Fired());
-    QCOMPARE(shown.value(1), QStringLiteral("14 Bytes"));
-    QCOMPARE(shown.value(2), QStringLiteral("Einfaches Textdokument"));
+    std::sort(shown.begin(), shown.end());  // by name; the model lists them as it read them
+    std::sort(heard.begin(), heard.end());
+    QCOMPARE(shown.value(0).value(1), QStringLiteral("1 Byte"));
+    QCOMPARE(shown.value(1).value(1), QStringLiteral("14 Bytes"));
+    QCOMPARE(shown.value(1).value(2), QStringLiteral("Einfaches Textdokument"));
     const QDateTime modified = QFileInfo(QString::fromStdString(dir.Path("klein.txt"))).lastModified();
-    QCOMPARE(shown.value(3), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
-    QCOMPARE(fits, QList<bool>(5, true));
+    QCOMPARE(shown.value(1).value(3), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
+    QCOMPARE(heard, shown);
+    QCOMPARE(fits, QList<bool>(10, true));
 }
 
 void ShellTest::cleanup() {
