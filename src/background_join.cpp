@@ -26,6 +26,7 @@ public:
     void MarkSource(std::size_t index) override { Push({Kind::kMark, index, {}}); }
     void ShowProgress(std::u16string_view text) override { Push({Kind::kShow, 0, std::u16string(text)}); }
     void RepaintNow() override { Push({Kind::kRepaint, 0, {}}); }
+    void ShowShare(std::uint64_t done, std::uint64_t total) override { Push({Kind::kShare, done, {}, total}); }
 
     // On the window's thread: every call made so far, in order.
     void Deliver() {
@@ -51,16 +52,20 @@ public:
                 case Kind::kRepaint:
                     target_.RepaintNow();
                     break;
+                case Kind::kShare:
+                    target_.ShowShare(call.index, call.total);
+                    break;
             }
         }
     }
 
 private:
-    enum class Kind { kMark, kShow, kRepaint };
+    enum class Kind { kMark, kShow, kRepaint, kShare };
     struct Call {
         Kind kind;
-        std::size_t index;
+        std::uint64_t index;  // the source's, or the bytes done
         std::u16string text;
+        std::uint64_t total = 0;
     };
 
     // On the join's thread. Whatever this throws (memory that runs out) ends the join like any of its failures.

@@ -30,6 +30,7 @@
 #include "row_marks.h"
 #include "source_list_box.h"
 #include "spoken_progress.h"
+#include "taskbar_progress.h"
 #include "window_font.h"
 
 const char16_t* const InstructionsText =
@@ -131,6 +132,7 @@ void TVerkettierenForm::AdaptToDensity() {
     marks_ = new RowMarks(ListBox1, textHeight_);
     spoken_ = new SpokenProgress(this, ListBox1);
     RouteAccessibleWindow(this, [this] { return spoken_->Name(); });
+    taskbar_ = new TaskbarProgress(this);
     // A caption replaced before it could be painted need not be set: each costs the window system a title change.
     captionPace_ = new Paced(
         kPaintInterval, [this] { ShowCaption(); }, this);
@@ -200,6 +202,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     }
     std::exception_ptr failure;
     spoken_->JoinStarted();
+    taskbar_->JoinStarted();
     {
         const HeldInput::Busy busy(*held_);
         try {
@@ -219,6 +222,7 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     marks_->CatchUpNow();
     captionPace_->Flush();
     spoken_->JoinEnded(failure != nullptr);
+    taskbar_->JoinEnded(failure != nullptr);
     // A user who went on elsewhere meanwhile learns that it has ended (the taskbar button flashes, the window
     // manager marks the window urgent), once; the window stops asking as it is activated.
     if (!isActiveWindow()) {
@@ -366,6 +370,10 @@ void TVerkettierenForm::ShowProgress(std::u16string_view text) {
 void TVerkettierenForm::ShowCaption() {
     setWindowTitle(caption_);
     spoken_->CaptionChanged();
+}
+
+void TVerkettierenForm::ShowShare(std::uint64_t done, std::uint64_t total) {
+    taskbar_->Share(done, total);
 }
 
 void TVerkettierenForm::RepaintNow() {

@@ -10,6 +10,7 @@ class HeldInput;
 class ImmediateAccelerators;
 class RowMarks;
 class SpokenProgress;
+class TaskbarProgress;
 class Paced;
 class QDropEvent;
 class QLabel;
@@ -59,6 +60,7 @@ public:
     void MarkSource(std::size_t index) override;
     void ShowProgress(std::u16string_view text) override;
     void RepaintNow() override;
+    void ShowShare(std::uint64_t done, std::uint64_t total) override;
 
     // A request to end that the system sends (a signal at logout, a closed terminal, Ctrl+C): outside a join it
     // closes the window; during one the first waits like a close of the window, and a second one ends the
@@ -93,6 +95,7 @@ private:
     int textHeight_ = 0;
     RowMarks* marks_ = nullptr;
     SpokenProgress* spoken_ = nullptr;
+    TaskbarProgress* taskbar_ = nullptr;
     Paced* captionPace_ = nullptr;
     QString caption_;  // the join's last caption, set at most once a paint interval
     ImmediateAccelerators* accelerators_ = nullptr;

@@ -27,6 +27,23 @@ TEST(JoinJobTest, ReportsEachSourceThenFinishes) {
     EXPECT_EQ(dir.Read("ziel"), "AAA");
 }
 
+// The share is told in bytes by the sizes the sources had as the join began; a source whose size cannot be known
+// then (here a missing one) leaves it untold.
+TEST(JoinJobTest, TellsTheShareDoneInBytes) {
+    TempDir dir;
+    const auto a = dir.Write("a.001", "AAA");
+    const auto b = dir.Write("b.002", "");
+    const auto c = dir.Write("c.003", "CCCCC");
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {a, b, c}, progress);
+    using Share = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_THAT(progress.shares, ElementsAre(Share{0, 8}, Share{3, 8}, Share{3, 8}, Share{8, 8}));
+
+    RecordingProgress unknown;
+    EXPECT_TRUE(JoinFailure(dir.U16("ziel2"), {a, dir.U16("fehlt.002")}, unknown));
+    EXPECT_THAT(unknown.shares, ElementsAre(Share{0, 0}));
+}
+
 TEST(JoinJobTest, EmptyListCreatesOrEmptiesTheTarget) {
     TempDir dir;
     for (const bool existed : {false, true}) {

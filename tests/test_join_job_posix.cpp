@@ -99,6 +99,15 @@ TEST(JoinJobTest, StandardInputIsCopiedWholeWhenItArrivesInPieces) {
     EXPECT_EQ(dir.Read("ziel"), expected);
 }
 
+// A pipe has no size to know before it is read: a join with one tells no share, only that it cannot.
+TEST(JoinJobTest, PipeAmongTheSourcesLeavesTheShareUntold) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.Path("rohr").c_str(), 0644), 0);
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {dir.Write("a.001", "AAA"), dir.U16("rohr")}, progress);
+    EXPECT_EQ(progress.shares, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}}));
+}
+
 // A named pipe must never hold the join: without a writer it ends at once, with one it delivers what is written.
 // The child's alarm turns a hang into a failure instead of a stuck suite.
 TEST(JoinJobTest, NamedPipeSourceNeverWaitsForAWriter) {

@@ -1,6 +1,10 @@
 #include "join_job.h"
 
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 #include "io_codes.h"
 #include "join_error.h"
@@ -56,6 +60,23 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
     }
 }
 
+// The size of every source as the join begins, or nothing when one of them has none that can be known then (the
+// join's share cannot be told), or when all of them together would pass what a share can count.
+std::vector<std::uint64_t> SizesOf(const SourceList& sources, FileLayer& files) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(sources.size());
+    std::uint64_t total = 0;
+    for (const std::u16string& path : sources) {
+        const std::optional<std::uint64_t> size = files.SizeOf(path);
+        if (!size || *size > std::numeric_limits<std::uint64_t>::max() - total) {
+            return {};
+        }
+        total += *size;
+        sizes.push_back(*size);
+    }
+    return sizes;
+}
+
 }  // namespace
 
 void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress) {
@@ -80,6 +101,10 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     }
     Check(out->Empty(), target);
 
+    const std::vector<std::uint64_t> sizes = SizesOf(sources, files);
+    const std::uint64_t total = sizes.empty() ? 0 : std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    std::uint64_t done = 0;
+    progress.ShowShare(0, total);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
@@ -107,6 +132,10 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         status += path;
         progress.ShowProgress(status);
         progress.RepaintNow();
+        if (total) {
+            done += sizes[i];
+            progress.ShowShare(done, total);
+        }
     }
     // "Fertig!" is what users delete the parts after: the bytes must be on the target's disk by then, and a
     // failing write-back is a failure of the join.

@@ -243,19 +243,33 @@ public:
     }
 
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
+        const auto st = StatOf(path);
+        return st ? RegularIdentity(*st) : std::nullopt;
+    }
+
+    std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {
+        const auto st = StatOf(path);
+        if (!st || !S_ISREG(st->st_mode)) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(st->st_size);
+    }
+
+private:
+    CopyMethod fastest_;
+
+    // What the system knows of the file path names now (the empty path: standard input), without opening it.
+    static std::optional<struct stat> StatOf(std::u16string_view path) {
         struct stat st {};
         if (path.empty()) {
-            return ::fstat(STDIN_FILENO, &st) == 0 ? RegularIdentity(st) : std::nullopt;
+            return ::fstat(STDIN_FILENO, &st) == 0 ? std::optional(st) : std::nullopt;
         }
         const auto name = SystemPath(path);
         if (!name || ::stat(name->c_str(), &st) != 0) {
             return std::nullopt;
         }
-        return RegularIdentity(st);
+        return st;
     }
-
-private:
-    CopyMethod fastest_;
 
     // Never on descriptors 0 to 2: where the process lacks a standard stream, a file there would be taken for
     // that stream, by this join (a target read back as standard input) or by anyone writing to standard error.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a window manager, listened to over AT-SPI as a screen reader listens: a join
 # of 300 small sources is told at a pace a listener can follow (a few captions, not 600 changes), the caption of a
-# source before a long one while that one is copied, and the end, also of a join that failed.
+# source before a long one while that one is copied, and the end, also of a join that failed; and the desktop's
+# launcher entry shows the share of a join, rising, and nothing once it has ended.
 #   test_heard_e2e.sh KETTWERK DRAG_SOURCE AT_LISTEN
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -79,4 +80,31 @@ since_mark | sed '/^window Kettwerk$/q' | grep -qx "row $dir/fehlt.002" ||
 xdotool key Return
 wait_for 'since_mark | grep -qx "name Bearbeitet: $dir/b.001"' 5 ||
     fail "after the failed join its caption was not told: $(since_mark)"
+
+# The launcher entry, as a dock hears it on the session bus: one line a signal, "an" with the share, or "aus".
+dbus-monitor --session "type='signal',interface='com.canonical.Unity.LauncherEntry',member='Update'" 2>/dev/null |
+    awk -W interactive 'function tell() { print (shown == "true" ? "an " share : "aus") }
+        /member=Update/ { if (n++) tell(); shown = ""; share = "" }
+        /"progress-visible"/ { getline; shown = $NF }
+        /"progress" *$/ { getline; share = $NF }' >"$dir/starter.log" &
+E2E_BACKGROUND+=($!)
+sleep 1
+xdotool windowactivate --sync "$win" key alt+l
+head -c 3000000 /dev/zero >"$dir/c.001"
+head -c 1000000 /dev/zero >"$dir/c.002"
+xdotool key alt+d
+type_into_window "Öffnen" "\"$dir/c.001\" \"$dir/c.002\""
+xdotool key Return
+wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+xdotool windowactivate --sync "$win" key alt+k
+wait_for '[[ "$(size_of "$dir/c")" == 4000000 ]]' 10 || fail "launcher: the join did not run"
+# The next signal ends the line of the last one.
+sleep 1
+xdotool key alt+l alt+k
+wait_for 'grep -qx aus "$dir/starter.log"' 10 || fail "launcher: heard $(cat "$dir/starter.log")"
+# The share from 0, rising, to 1 (in place of the failure before; the shares between come as fast as the machine
+# copies), then nothing.
+sed '/^aus$/q' "$dir/starter.log" | awk 'NR == 1 && $0 != "an 0" { bad = 1 } /^an / { if ($2 < last) bad = 1; last = $2 }
+    /^aus$/ { ended = 1 } END { exit !(ended && last == 1 && !bad) }' ||
+    fail "launcher: the share was shown as $(tr '\n' '|' <"$dir/starter.log")"
 echo "1 passed, 0 failed"
