@@ -69,6 +69,7 @@ TEST(Win32FileLayerTest, SourceHeldByAWriterThatSharesReadingJoins) {
 
 // A named pipe as a source: Windows tells its end, once the writer has closed it, as ERROR_BROKEN_PIPE, which is
 // the source's end and no failure. The writer waits until everything it wrote has been read before it closes.
+// Its one instance is the join's: nothing before the join's open (the share's sizes) may take it.
 TEST(Win32FileLayerTest, PipeSourceIsReadToItsEnd) {
     TempDir dir;
     const auto a = dir.Write("teil.001", "A");
@@ -86,11 +87,13 @@ TEST(Win32FileLayerTest, PipeSourceIsReadToItsEnd) {
         }
         ::CloseHandle(pipe);
     });
-    const auto error = JoinFailure(dir.U16("ziel"), {a, std::u16string(name.begin(), name.end()), b});
+    RecordingProgress progress;
+    const auto error = JoinFailure(dir.U16("ziel"), {a, std::u16string(name.begin(), name.end()), b}, progress);
     writer.join();
 
     EXPECT_FALSE(error) << (error ? Utf8ForDisplay(error->Message()) : "");
     EXPECT_EQ(dir.Read("ziel"), "Aaus der LeitungB");
+    EXPECT_EQ(progress.shares, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}}));
 }
 
 TEST(Win32FileLayerTest, NamesWindowsCannotHoldAreCode123) {

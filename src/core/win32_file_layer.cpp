@@ -215,39 +215,44 @@ public:
     }
 
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
-        return WithInformationOf(path, [](HANDLE handle) { return DiskFileIdentity(handle); });
-    }
-
-    std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {
-        return WithInformationOf(path, [](HANDLE handle) -> std::optional<std::uint64_t> {
-            LARGE_INTEGER size{};
-            if (!DiskFileIdentity(handle) || !::GetFileSizeEx(handle, &size)) {
-                return std::nullopt;
-            }
-            return static_cast<std::uint64_t>(size.QuadPart);
-        });
-    }
-
-private:
-    // What `read` finds on a handle to the file path names now (the empty path: standard input). No access is
-    // asked for: only the file's information is read, and nobody's sharing is disturbed.
-    template <typename Read>
-    static auto WithInformationOf(std::u16string_view path, Read read) -> decltype(read(HANDLE{})) {
         if (path.empty()) {
-            return read(::GetStdHandle(STD_INPUT_HANDLE));
+            return DiskFileIdentity(::GetStdHandle(STD_INPUT_HANDLE));
         }
         std::wstring name;
         if (!SystemPath(path, name)) {
             return std::nullopt;
         }
+        // No access asked for: only the file's information is read, and nobody's sharing is disturbed.
         const HANDLE handle = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             return std::nullopt;
         }
-        auto found = read(handle);
+        const auto identity = DiskFileIdentity(handle);
         ::CloseHandle(handle);
-        return found;
+        return identity;
+    }
+
+    // Found without opening anything: opening a pipe takes one of the instances its server offers, and the join's
+    // own open then finds it busy.
+    std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {
+        if (path.empty()) {
+            const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+            LARGE_INTEGER size{};
+            if (!DiskFileIdentity(in) || !::GetFileSizeEx(in, &size)) {
+                return std::nullopt;
+            }
+            return static_cast<std::uint64_t>(size.QuadPart);
+        }
+        std::wstring name;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        // The device namespace (pipes, ports, disks) has no sizes to tell.
+        if (!SystemPath(path, name) || StartsWith(name, L"\\\\.\\") || StartsWith(name, L"//./") ||
+            !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+            return std::nullopt;
+        }
+        return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
 };
 
