@@ -3,32 +3,27 @@
 # accessibility bus: the names of its labels, one a line.
 #   at_box_text.py APPLICATION TITLE
 import sys
-import time
 
 import pyatspi
 
+from at_lib import application, read_until
 
-def box_texts(application, title):
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != application:
-            continue
-        for window in app:
-            if window is not None and window.name == title:
-                labels = pyatspi.findAllDescendants(
-                    window, lambda a: a is not None and a.getRole() == pyatspi.ROLE_LABEL and a.name)
-                return [label.name for label in labels]
+
+def box_texts(name, title):
+    app = application(name)
+    for window in [] if app is None else app:
+        if window is not None and window.name == title:
+            labels = pyatspi.findAllDescendants(
+                window, lambda a: a is not None and a.getRole() == pyatspi.ROLE_LABEL and a.name)
+            return [label.name for label in labels]
     return []
 
 
 def main():
-    application, title = sys.argv[1], sys.argv[2]
-    deadline = time.monotonic() + 10
-    texts = box_texts(application, title)
-    while not texts and time.monotonic() < deadline:
-        time.sleep(0.2)
-        texts = box_texts(application, title)
-    if not texts:
-        print(f"at_box_text: no box '{title}' with text in '{application}'", file=sys.stderr)
+    name, title = sys.argv[1], sys.argv[2]
+    texts = read_until(lambda: box_texts(name, title), 10)
+    if texts is None:
+        print(f"at_box_text: no box '{title}' with text in '{name}'", file=sys.stderr)
         return 1
     print("\n".join(texts))
     return 0

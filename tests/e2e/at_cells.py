@@ -3,38 +3,30 @@
 # view whose first cell is NAME, joined by "|".
 #   at_cells.py APPLICATION NAME
 import sys
-import time
 
 import pyatspi
 
+from at_lib import application, read_until
 
-def cells(application, name):
-    # The view fills while it is read: a read that meets a part gone, or not there yet, is read again.
-    try:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != application:
-                continue
-            view = pyatspi.findDescendant(app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_TREE)
-            if view is None:
-                return None
-            table = view.queryTable()
-            for row in range(table.nRows):
-                if table.getAccessibleAt(row, 0).name == name:
-                    return [table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
-    except Exception:
-        pass
+
+def cells(name, row_name):
+    app = application(name)
+    view = None if app is None else pyatspi.findDescendant(
+        app, lambda a: a is not None and a.getRole() == pyatspi.ROLE_TREE)
+    if view is None:
+        return None
+    table = view.queryTable()
+    for row in range(table.nRows):
+        if table.getAccessibleAt(row, 0).name == row_name:
+            return [table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
     return None
 
 
 def main():
-    application, name = sys.argv[1], sys.argv[2]
-    deadline = time.monotonic() + 10
-    found = cells(application, name)
-    while found is None and time.monotonic() < deadline:
-        time.sleep(0.2)
-        found = cells(application, name)
+    name, row_name = sys.argv[1], sys.argv[2]
+    found = read_until(lambda: cells(name, row_name), 10)
     if found is None:
-        print(f"at_cells: no row '{name}' in a detail view of '{application}'", file=sys.stderr)
+        print(f"at_cells: no row '{row_name}' in a detail view of '{name}'", file=sys.stderr)
         return 1
     print("|".join(found))
     return 0

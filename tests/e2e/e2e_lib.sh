@@ -131,6 +131,27 @@ start_held_join() {
     wait_for '[[ "$(size_of "$dir/T1")" == $((1024 * 1024)) ]]' 20 ||
         fail "the join did not start: T1 has $(size_of "$dir/T1")"
 }
+# Lists files through a drop from another program (typed paths would keep a screen reader busy for seconds) onto
+# the list of the window `win`, as a file manager drops them, and activates the window again. Needs $drag_source
+# and $dir; a drag source left from an earlier drop is ended first.
+#   drop_onto_list FILE...
+drop_onto_list() {
+    [[ -n "${E2E_DRAGGER:-}" ]] && kill "$E2E_DRAGGER" 2>/dev/null
+    wait_for '[[ -z "$(window_named Ziehquelle)" ]]' 10 || fail "the last drag source stays"
+    "$drag_source" "$@" >"$dir/ziehen.log" &
+    E2E_DRAGGER=$!
+    E2E_BACKGROUND+=("$E2E_DRAGGER")
+    wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
+    local source_win x y
+    source_win="$(window_named Ziehquelle)"
+    xdotool windowmove --sync "$source_win" 700 400
+    read -r x y < <(list_centre "$win")
+    drag_to "$source_win" "$x" "$y"
+    wait_for 'grep -q genommen "$dir/ziehen.log"' 5 || fail "the drop was not taken"
+    xdotool windowactivate --sync "$win"
+    wait_for '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$win" ]]' 10 || fail "the window did not become active"
+}
+
 # Lets the pipe of start_held_join end, so that the join goes on.
 release() { slow_source_end "$dir/lang.002"; }
 

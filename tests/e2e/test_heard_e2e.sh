@@ -32,15 +32,7 @@ since_mark() { tail -n +"$heard_from" "$heard"; }
 
 start_app "$app"
 slow_source "$dir/lang.002" 1M
-"$drag_source" "${files[@]}" >"$dir/ziehen.log" &
-E2E_BACKGROUND+=($!)
-wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
-source_win="$(window_named Ziehquelle)"
-xdotool windowmove --sync "$source_win" 700 400
-read -r x y < <(list_centre "$win")
-drag_to "$source_win" "$x" "$y"
-wait_for 'grep -q genommen "$dir/ziehen.log"' 5 || fail "the drop was not taken"
-xdotool windowactivate --sync "$win"
+drop_onto_list "${files[@]}"
 read -r x y < <(target_edit "$win")
 click_at "$x" "$y" key ctrl+a
 xdotool type --delay 2 "$dir/ziel"

@@ -55,31 +55,12 @@ said_once() {
     ((times == 1)) || fail "$2: Orca said '$1' $times times: $(spoken | tr '\n' '|')"
 }
 
-# Lists the files through a drop (typed paths would keep Orca busy for seconds) and activates the window.
-#   drop FILE...
-drop() {
-    [[ -n "${dragger:-}" ]] && kill "$dragger" 2>/dev/null
-    wait_for '[[ -z "$(window_named Ziehquelle)" ]]' 10 || fail "the last drag source stays"
-    "$drag_source" "$@" >"$dir/ziehen.log" &
-    dragger=$!
-    E2E_BACKGROUND+=($dragger)
-    wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
-    local source_win x y
-    source_win="$(window_named Ziehquelle)"
-    xdotool windowmove --sync "$source_win" 700 400
-    read -r x y < <(list_centre "$win")
-    drag_to "$source_win" "$x" "$y"
-    wait_for 'grep -q genommen "$dir/ziehen.log"' 5 || fail "the drop was not taken"
-    xdotool windowactivate --sync "$win"
-    wait_for '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$win" ]]' 10 || fail "the window did not become active"
-}
-
 start_app "$app"
 
 # 1. From the list, a join whose last source takes seconds: the start, the caption while it is copied, and
 #    "Fertig!" once, after the last row.
 slow_source "$dir/lang.003" 1M
-drop "$dir/a.001" "$dir/a.002" "$dir/lang.003"
+drop_onto_list "$dir/a.001" "$dir/a.002" "$dir/lang.003"
 quiet
 mark
 xdotool key alt+k
@@ -95,7 +76,7 @@ echo "ok: from the list: $(spoken | tr '\n' '|')"
 
 # 2. From the focused "Verkettieren", with Enter: the same.
 xdotool key alt+l
-drop "$dir/a.001" "$dir/a.002"
+drop_onto_list "$dir/a.001" "$dir/a.002"
 xdotool key Tab Tab Tab Tab  # the list, "Dateien hinzufügen", the target, "Zieldatei festlegen", "Verkettieren"
 quiet
 mark
@@ -110,7 +91,7 @@ echo "ok: from the button: $(spoken | tr '\n' '|')"
 # 3. A join that fails at its first source: the box is said; after it is confirmed nothing sounds like success
 #    (the caption still reads the "Fertig!" of before).
 xdotool key alt+l
-drop "$dir/fehlt.001"
+drop_onto_list "$dir/fehlt.001"
 quiet
 mark
 xdotool key alt+k
