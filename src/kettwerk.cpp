@@ -26,6 +26,7 @@
 #include "held_input.h"
 #include "join_job.h"
 #include "paced.h"
+#include "part_run.h"
 #include "path_limit.h"
 #include "row_marks.h"
 #include "source_list_box.h"
@@ -257,7 +258,7 @@ void TVerkettierenForm::Button1Click(QObject*) {
     if (!OpenDialog1->Execute()) {
         return;
     }
-    AppendSources(OpenDialog1->Files());
+    AppendSources(OpenDialog1->Files().size() == 1 ? PartsFrom(OpenDialog1->FileName()) : OpenDialog1->Files());
     ListBox1->setToolTip(OpenDialog1->FileName());
     ProposeTarget(OpenDialog1->FileName());
 }
@@ -291,11 +292,26 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
 }
 
 void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
+    if (names.size() == 1) {
+        const QString name = QDir::toNativeSeparators(names.first());
+        AppendSources(PartsFrom(name));
+        ProposeTarget(name);
+        return;
+    }
     for (const QString& dropped : names) {
         const QString name = QDir::toNativeSeparators(dropped);
         AppendSources({name});
         ProposeTarget(name);
     }
+}
+
+// One file added alone brings the parts numbered after it; several added together are taken as they are.
+QStringList TVerkettierenForm::PartsFrom(const QString& first) {
+    QStringList parts;
+    for (const std::u16string& part : kettwerk::PartRun(first.toStdU16String(), kettwerk::SystemFileLayer())) {
+        parts << QString::fromStdU16String(part);
+    }
+    return parts;
 }
 
 // Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.

@@ -83,6 +83,7 @@ private:
     // Every click and every drop reaches its handler through here.
     void Guarded(const std::function<void()>& handler);
     void AddDroppedNames(const QStringList& names);
+    static QStringList PartsFrom(const QString& first);
     static void TellRefused(const QStringList& refused);  // throws the German text of what a drop left out
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);

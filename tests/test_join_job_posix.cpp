@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "copy_methods.h"
 #include "join_failure.h"
+#include "part_run.h"
 #include "small_tmpfs.h"
 #include "utf.h"
 
@@ -170,6 +171,18 @@ TEST(JoinJobTest, NamesThatAreNotUtf8AreJoinedByteExact) {
     JoinJob(target, {Utf16FromPathBytes(latin1), Utf16FromPathBytes(invalid)}, progress);
 
     EXPECT_EQ(ReadFile(dir.Path("\xff\xfe")), "erster zweiter");
+}
+
+// The parts of a run in a folder whose name is not UTF-8 are found under the very same bytes.
+TEST(JoinJobTest, PartRunInAFolderThatIsNotUtf8) {
+    TempDir dir;
+    const std::string folder = dir.Path("caf\xe9");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/teil.001") << "a";
+    std::ofstream(folder + "/teil.002") << "b";
+    EXPECT_EQ(PartRun(Utf16FromPathBytes(folder + "/teil.001"), SystemFileLayer()),
+              (std::vector<std::u16string>{Utf16FromPathBytes(folder + "/teil.001"),
+                                           Utf16FromPathBytes(folder + "/teil.002")}));
 }
 
 TEST(JoinJobTest, EmptyTargetWritesToStandardOutputAndLeavesItOpen) {

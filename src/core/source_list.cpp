@@ -13,12 +13,13 @@ constexpr std::u16string_view kStops = u".\\:/";
 
 }  // namespace
 
-std::u16string StripExtension(std::u16string_view path) {
+std::size_t LastExtensionDot(std::u16string_view path) {
     const auto stop = path.find_last_of(kStops);
-    if (stop == std::u16string_view::npos || path[stop] != u'.') {
-        return std::u16string(path);
-    }
-    return std::u16string(path.substr(0, stop));
+    return stop != std::u16string_view::npos && path[stop] == u'.' ? stop : std::u16string_view::npos;
+}
+
+std::u16string StripExtension(std::u16string_view path) {
+    return std::u16string(path.substr(0, LastExtensionDot(path)));
 }
 
 }  // namespace kettwerk

@@ -18,4 +18,7 @@ using SourceList = std::vector<std::u16string>;
 // keeps its full stop.
 std::u16string StripExtension(std::u16string_view path);
 
+// Where the last extension of path begins (its '.'), by the same rule; npos for a path without one.
+std::size_t LastExtensionDot(std::u16string_view path);
+
 }  // namespace kettwerk

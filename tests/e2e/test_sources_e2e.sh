@@ -2,7 +2,8 @@
 # The real program under Xvfb with a window manager, filled as a user fills it: two parts typed into the real
 # open dialog, a third, whose name is not UTF-8, dragged from another program, then Alt+K. The target must be
 # the three parts byte for byte. Then one name typed without quotes, Enter, and at once Alt+K: the first key
-# after the dialog reaches the window.
+# after the dialog reaches the window, and the part chosen alone brought the part numbered after it. Last, one
+# part dropped alone brings the rest of its run.
 #   test_sources_e2e.sh KETTWERK DRAG_SOURCE ARTIFACT_DIR
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -19,6 +20,7 @@ e2e_start_desktop
 "$app" &
 E2E_APP_PID=$!
 "$drag_source" "$third" >"$E2E_WORK/ziehen.log" &
+E2E_DRAGGER=$!  # ended by the drop at the end
 E2E_BACKGROUND+=($!)
 
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" && -n "$(window_named Ziehquelle)" ]]' ||
@@ -49,7 +51,8 @@ cmp "$E2E_WORK/erwartet" "$proposal" || fail "target differs from the three part
 
 import -window "$win" "$artifacts/kettwerk-nach-dem-verkettieren.png" || echo "note: no screenshot taken"
 
-# One name typed without quotes (the completion list opens), Enter, and Alt+K at once.
+# One name typed without quotes (the completion list opens), Enter, and Alt+K at once. The one part chosen brings
+# film.avi.002 after it.
 xdotool key alt+d
 type_into_window "Öffnen" "$E2E_WORK/film.avi.001"
 # The completion list opens as the name is typed; Enter must still confirm the dialog.
@@ -59,6 +62,15 @@ xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
 xdotool key alt+k
 wait_for '[[ -f "$E2E_WORK/film.avi" ]]' 5 || fail "the first Alt+K after the dialog was lost"
-cat "$E2E_WORK/erwartet" "$E2E_WORK/film.avi.001" >"$E2E_WORK/erwartet2"
-wait_for 'cmp -s "$E2E_WORK/erwartet2" "$E2E_WORK/film.avi"' 5 || fail "film.avi is not the four parts"
+cat "$E2E_WORK/erwartet" "$E2E_WORK/film.avi.001" "$E2E_WORK/film.avi.002" >"$E2E_WORK/erwartet2"
+wait_for 'cmp -s "$E2E_WORK/erwartet2" "$E2E_WORK/film.avi"' 5 || fail "film.avi is not the five parts"
+
+# One part dropped alone: the parts numbered after it come with it, in number order (.010 after .009).
+dir="$E2E_WORK"
+for n in 08 09 10; do printf "teil$n-" >"$dir/lauf.0$n"; done
+xdotool key alt+l
+drop_onto_list "$dir/lauf.008"
+xdotool key alt+k
+wait_for '[[ "$(contents_of "$dir/lauf")" == teil08-teil09-teil10- ]]' 5 ||
+    fail "the part dropped alone was joined as '$(contents_of "$dir/lauf")'"
 echo "1 passed, 0 failed"

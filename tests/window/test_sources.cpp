@@ -53,6 +53,7 @@ private slots:
     void dragsWithoutLocalFilesAreRefused();
     void dropTellsWhatItLeftOut();
     void samePathTwiceIsJoinedTwice();
+    void oneAddedPartBringsTheRestOfItsRun();
     void typedNamesInTheRealOpenDialog();
     void openDialogReopensOnItsLastFirstChoice();
     void realSaveDialogTakesTheNameAsItIs();
@@ -213,6 +214,32 @@ void SourcesTest::samePathTwiceIsJoinedTwice() {
 }
 
 // The real dialog, typed into as a user would: an existing and a missing name, in that order.
+// One part added alone, dropped or chosen, brings the parts numbered after it, in number order, and the target is
+// proposed as for the part itself; names added together are taken as they are.
+void SourcesTest::oneAddedPartBringsTheRestOfItsRun() {
+    TempDir dir;
+    QStringList run;
+    for (const char* name : {"film.avi.008", "film.avi.009", "film.avi.010"}) {
+        run << QString::fromStdU16String(dir.Write(name, "x"));
+    }
+    const QString target = QString::fromStdString(dir.Path("film.avi"));
+
+    auto form = ShownForm();
+    DragAndDrop(form->ListBox1->viewport(), FileUrls({run[0]}));
+    QCOMPARE(Rows(*form), run);
+    QCOMPARE(form->LabeledEdit1->text(), target);
+
+    form->Button4->click();
+    DragAndDrop(form->ListBox1->viewport(), FileUrls({run[1], run[0]}));
+    QCOMPARE(Rows(*form), (QStringList{run[1], run[0]}));
+
+    form->Button4->click();
+    form->OpenDialog1->PresetNextAnswer(QStringList{run[1]});
+    form->Button1->click();
+    QCOMPARE(Rows(*form), run.mid(1));
+    QCOMPARE(form->LabeledEdit1->text(), target);
+}
+
 void SourcesTest::typedNamesInTheRealOpenDialog() {
     TempDir dir;
     dir.Write("b.002", "B");

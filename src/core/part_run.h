@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_layer.h"
+
+namespace kettwerk {
+
+// The run of numbered parts that a single added file starts. When the last extension of `first` is a number
+// ("film.avi.001", "teil.2.003", any count of digits, from 0 on), the run is `first` and, beside it, the files with
+// the following numbers, each as long as it exists as a regular file: up to the first number missing. The numbers
+// keep their width while they fit (".009", ".010"; ".999", ".1000"). For any other name, `first` alone.
+std::vector<std::u16string> PartRun(std::u16string_view first, FileLayer& files);
+
+}  // namespace kettwerk
