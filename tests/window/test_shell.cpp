@@ -200,8 +200,11 @@ void ShellTest::dialogColumnsAreGermanAndUncut() {
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view);
         QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, 10'000));
-        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(view)->tableInterface();
-        QVERIFY(table);
+        // The detail view, as a user switches to it to see sizes and dates; a hidden view has nothing to read.
+        dialog->setViewMode(QFileDialog::Detail);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface* table = accessible ? accessible->tableInterface() : nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return table && table->rowCount() == 2 && table->cellAt(1, 3); }, 10'000));
         const QFontMetrics metrics(view->font());
         for (int row = 0; row < 2; ++row) {
             shown << QStringList();
@@ -210,7 +213,8 @@ void ShellTest::dialogColumnsAreGermanAndUncut() {
             for (int column = 0; column < 4; ++column) {
                 const QModelIndex cell = view->model()->index(row, column, view->rootIndex());
                 shown.last() << cell.data().toString();
-                heard.last() << table->cellAt(row, column)->text(QAccessible::Name);
+                QAccessibleInterface* read = table ? table->cellAt(row, column) : nullptr;
+                heard.last() << (read ? read->text(QAccessible::Name) : QStringLiteral("(nichts zu lesen)"));
                 fits << (metrics.horizontalAdvance(shown.last().last()) < view->header()->sectionSize(column));
                 total += view->header()->sectionSize(column);
             }
