@@ -103,6 +103,11 @@ void TVerkettierenForm::CreateComponents() {
     // Screen readers name a control after its label; the list has no visible one.
     EditLabel->setBuddy(LabeledEdit1);
     ListBox1->setAccessibleName(QStringLiteral("Quelldateien"));
+    // The list's rows are edited with the keyboard (Entf, Strg+Pfeil) and by dragging a row within the list; its
+    // hint is the first chosen path, so the keys are told to screen readers here.
+    ListBox1->setAccessibleDescription(
+        QStringLiteral("Entf entfernt die markierte Datei, Strg+Pfeil hoch und Strg+Pfeil runter verschieben sie"));
+    ListBox1->setDragEnabled(true);
 
     StaticText1->setTextFormat(Qt::PlainText);  // the "&" in "Drag & Drop" is text, not an accelerator
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -337,7 +342,14 @@ void TVerkettierenForm::ProposeTarget(const QString& source) {
 // Only drags that name at least one local file or folder take part; anything else is refused at once. The names
 // are read once a drag, when it enters, not at every move of the mouse.
 void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
-    if (dragTakesFiles_) {
+    if (rowDragged_ >= 0) {
+        // A row of the list moves within the list only.
+        if (ListBox1->geometry().contains(event->position().toPoint())) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    } else if (dragTakesFiles_) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -345,7 +357,8 @@ void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
 }
 
 void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
-    dragTakesFiles_ = DroppedFiles(event->mimeData()).namesFiles;
+    rowDragged_ = event->source() == ListBox1 ? ListBox1->RowDragged(event->mimeData()) : -1;
+    dragTakesFiles_ = rowDragged_ < 0 && DroppedFiles(event->mimeData()).namesFiles;
     AcceptLocalFiles(event);
 }
 
@@ -354,6 +367,14 @@ void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TVerkettierenForm::dropEvent(QDropEvent* event) {
+    if (rowDragged_ >= 0) {
+        AcceptLocalFiles(event);
+        if (event->isAccepted()) {
+            ListBox1->MoveRow(rowDragged_, ListBox1->RowAt(ListBox1->mapFrom(this, event->position().toPoint())));
+        }
+        rowDragged_ = -1;
+        return;
+    }
     if (held_->Holding()) {
         // The drag source must hear at once that the drop was taken; its names wait with the rest of the input.
         const DroppedNames names = DroppedFiles(event->mimeData());

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "join_progress.h"
+#include "source_list_box.h"
 
 class BackgroundJoin;
 class HeldInput;
@@ -37,7 +38,7 @@ public:
 
     // The components, named as in the form's design.
     TOpenDialog* OpenDialog1;
-    QListWidget* ListBox1;
+    TListBox* ListBox1;
     TSaveDialog* SaveDialog1;
     QPushButton* Button1;
     QLineEdit* LabeledEdit1;
@@ -101,6 +102,7 @@ private:
     QString caption_;  // the join's last caption, set at most once a paint interval
     ImmediateAccelerators* accelerators_ = nullptr;
     bool dragTakesFiles_ = false;  // the drag over the window names local files
+    int rowDragged_ = -1;          // the row of the list that a drag within the list carries, or -1
     HeldInput* held_;              // the input that waits for the join
     BackgroundJoin* runningJoin_ = nullptr;
     int systemRequestsInJoin_ = 0;  // requests to end from the system during the running join

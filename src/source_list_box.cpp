@@ -1,7 +1,11 @@
 #include "source_list_box.h"
 
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <algorithm>
 
 void TListBox::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
@@ -26,4 +30,66 @@ void TListBox::focusInEvent(QFocusEvent* event) {
 void TListBox::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
     viewport()->update();
+}
+
+namespace {
+
+// What a drag of a row carries: the row's number, for this list only.
+constexpr char kRowFormat[] = "application/x-kettwerk-quellzeile";
+
+}  // namespace
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        RemoveMarkedRow();
+    } else if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && modifiers == Qt::ControlModifier) {
+        MoveRow(currentRow(), currentRow() + (event->key() == Qt::Key_Up ? -1 : 1));
+    } else {
+        QListWidget::keyPressEvent(event);
+    }
+}
+
+void TListBox::RemoveMarkedRow() {
+    const int row = currentRow();
+    if (row < 0) {
+        return;
+    }
+    delete takeItem(row);
+    if (count() > 0) {
+        setCurrentRow(std::min(row, count() - 1));
+    }
+}
+
+void TListBox::MoveRow(int from, int to) {
+    if (from < 0 || from >= count() || to < 0 || to >= count() || from == to) {
+        return;
+    }
+    insertItem(to, takeItem(from));
+    setCurrentRow(to);
+}
+
+// A drag of its own kind: the default one carries the row's data, and removes the row itself when the drop
+// reports a move.
+void TListBox::startDrag(Qt::DropActions) {
+    const int row = currentRow();
+    if (row < 0) {
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kRowFormat), QByteArray::number(row));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
+int TListBox::RowDragged(const QMimeData* data) const {
+    bool ok = false;
+    const int row = data ? data->data(QString::fromLatin1(kRowFormat)).toInt(&ok) : -1;
+    return ok && row >= 0 && row < count() ? row : -1;
+}
+
+int TListBox::RowAt(QPoint at) const {
+    const QModelIndex index = indexAt(viewport()->mapFrom(this, at));
+    return index.isValid() ? index.row() : count() - 1;
 }

@@ -2,18 +2,37 @@
 
 #include <QListWidget>
 
-// The source list: a list widget that always shows when it has the focus. The style draws a focus frame only
-// after the focus was moved by keyboard, and then only around a current row; a list that holds the focus from
-// the start, or has no current row (it is empty), would look exactly like one without it. Here the current row
-// gets the frame, and without one the whole list does.
+class QMimeData;
+
+// The source list: a list widget that always shows when it has the focus, and whose rows the user can edit one at
+// a time. The style draws a focus frame only after the focus was moved by keyboard, and then only around a current
+// row; a list that holds the focus from the start, or has no current row (it is empty), would look exactly like one
+// without it. Here the current row gets the frame, and without one the whole list does.
+//
+// The marked row goes with Entf (the next row is marked then); Strg+↑ and Strg+↓ move it one place; a row dragged
+// within the list moves where it is dropped. The moved row stays the marked one. The drag's drop comes to the
+// window like every drop (files dropped from outside are the window's), which hands it back through RowDragged and
+// MoveRow.
 class TListBox : public QListWidget {
     Q_OBJECT
 
 public:
     using QListWidget::QListWidget;
 
+    // The row a drag of this list carries, or -1 for any other drag.
+    int RowDragged(const QMimeData* data) const;
+    // The row a drop at `at` (in the list's own coordinates) lands on: the row there, or the last below them.
+    int RowAt(QPoint at) const;
+    // Moves a row to another place and marks it there; nothing for rows that are not in the list.
+    void MoveRow(int from, int to);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void RemoveMarkedRow();
 };

@@ -2,8 +2,8 @@
 # The real program under Xvfb with a window manager, filled as a user fills it: two parts typed into the real
 # open dialog, a third, whose name is not UTF-8, dragged from another program, then Alt+K. The target must be
 # the three parts byte for byte. Then one name typed without quotes, Enter, and at once Alt+K: the first key
-# after the dialog reaches the window, and the part chosen alone brought the part numbered after it. Last, one
-# part dropped alone brings the rest of its run.
+# after the dialog reaches the window, and the part chosen alone brought the part numbered after it. Then one
+# part dropped alone brings the rest of its run. Last, the list edited with the keys and a drag within it.
 #   test_sources_e2e.sh KETTWERK DRAG_SOURCE ARTIFACT_DIR
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -73,4 +73,30 @@ drop_onto_list "$dir/lauf.008"
 xdotool key alt+k
 wait_for '[[ "$(contents_of "$dir/lauf")" == teil08-teil09-teil10- ]]' 5 ||
     fail "the part dropped alone was joined as '$(contents_of "$dir/lauf")'"
+
+# The list edited: Pos1 marks the first row, Strg+Pfeil runter twice moves it to the end, Pfeil hoch marks the
+# row above, Entf removes that one, and the last row dragged onto the first moves there. Each step left out gives
+# another order. The join then follows the new order; the proposal stays the drop's.
+for n in 1 2 3; do printf "stueck$n-" >"$dir/stueck.00$n"; done
+xdotool key alt+l
+drop_onto_list "$dir/stueck.001" "$dir/stueck.002" "$dir/stueck.003"
+# A row, in the layout's pixels at 120 dpi: 16 high from the list's top.
+row_centre() { control_centre "$win" 0 $(($1 * 16)) 200 16; }
+read -r x y < <(row_centre 2)
+click_at "$x" "$y"  # marks the third row and gives the list the focus
+xdotool key Home ctrl+Down ctrl+Down Up Delete
+read -r x0 y0 < <(row_centre 0)
+read -r x1 y1 < <(row_centre 1)
+xdotool mousemove --sync "$x1" "$y1" mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --sync $((x1 + 10 * step)) "$y1"
+    sleep 0.05
+done
+xdotool mousemove --sync "$x0" "$y0"
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+xdotool key alt+k
+wait_for '[[ "$(contents_of "$dir/stueck")" == stueck1-stueck2- ]]' 5 ||
+    fail "the edited list was joined as '$(contents_of "$dir/stueck")'"
 echo "1 passed, 0 failed"

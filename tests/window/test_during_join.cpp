@@ -210,6 +210,7 @@ class DuringJoinTest : public QObject {
 private slots:
     void cleanup();
     void inputRunsAfterTheJoinInTheOrderItCame();
+    void listKeysWaitForTheJoin();
     void typingBeforeADropIsReplacedByItsProposal();
     void failedJoinShowsItsErrorFirstThenTheHeldInputRuns();
     void pressOfAssistiveTechnologyTakesItsPlaceAtOnce();
@@ -272,6 +273,35 @@ void DuringJoinTest::inputRunsAfterTheJoinInTheOrderItCame() {
     QCOMPARE(held.dir.Read("ziel"), std::string("einsdrei"));  // the second time the pipe had no writer left
     QCOMPARE(held.dir.Read("abgelegt"), std::string("vier"));
     QCOMPARE(held.form->windowTitle(), QStringLiteral("Fertig!"));
+}
+
+// Keys that edit the list wait while the join reads it: the join joins the list as it was when it started.
+void DuringJoinTest::listKeysWaitForTheJoin() {
+    HeldJoin held;
+    const QString b = QString::fromStdU16String(held.dir.Write("b.003", "drei"));
+    held.form->ListBox1->addItem(b);
+    held.form->ListBox1->setFocus();
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    QList<int> rowsWhileJoining;
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        // Marked now is the row being joined, the pipe's: Entf would take it, Strg+Up move it first.
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_Up, Qt::ControlModifier);
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QTimer::singleShot(100, held.form.get(), [&] {
+            rowsWhileJoining << held.form->ListBox1->count();
+            held.slow.Release("zwei");
+        });
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QCOMPARE(rowsWhileJoining, QList<int>{3});
+    QCOMPARE(held.dir.Read("ziel"), std::string("einszweidrei"));
+    // Then the keys, on the row the join marked last: b moved up over the pipe, and removed.
+    QTRY_COMPARE(Rows(*held.form), (QStringList{held.a, held.slow.Path()}));
 }
 
 // Text typed into the target edit during the join, at a cursor placed by a click, comes before a drop made after

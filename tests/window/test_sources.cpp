@@ -54,6 +54,7 @@ private slots:
     void dropTellsWhatItLeftOut();
     void samePathTwiceIsJoinedTwice();
     void oneAddedPartBringsTheRestOfItsRun();
+    void keysEditTheMarkedRow();
     void typedNamesInTheRealOpenDialog();
     void openDialogReopensOnItsLastFirstChoice();
     void realSaveDialogTakesTheNameAsItIs();
@@ -211,6 +212,47 @@ void SourcesTest::samePathTwiceIsJoinedTwice() {
     QCOMPARE(Rows(*form), QStringList({a, a}));
     form->Button3->click();
     QCOMPARE(dir.Read("teil"), std::string("abab"));
+}
+
+// Entf removes the marked row and marks the next; Strg+Up and Strg+Down move it, and it stays marked; nothing else
+// changes: not the target, not the hints, not the rows beside.
+void SourcesTest::keysEditTheMarkedRow() {
+    auto form = ShownForm();
+    form->ListBox1->addItems({"a", "b", "c", "d"});
+    form->LabeledEdit1->setText(QStringLiteral("ziel"));
+    form->ListBox1->setToolTip(QStringLiteral("Listenhinweis"));
+    form->ListBox1->setFocus();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList rows;
+        int marked;
+    };
+    form->ListBox1->setCurrentRow(0);
+    const QList<Step> steps = {
+        {Qt::Key_Down, Qt::ControlModifier, {"b", "a", "c", "d"}, 1},
+        {Qt::Key_Down, Qt::ControlModifier, {"b", "c", "a", "d"}, 2},
+        {Qt::Key_Up, Qt::ControlModifier, {"b", "a", "c", "d"}, 1},
+        {Qt::Key_Delete, Qt::NoModifier, {"b", "c", "d"}, 1},
+        {Qt::Key_End, Qt::NoModifier, {"b", "c", "d"}, 2},
+        {Qt::Key_Down, Qt::ControlModifier, {"b", "c", "d"}, 2},  // the last stays last
+        {Qt::Key_Delete, Qt::NoModifier, {"b", "c"}, 1},          // the last gone, the one before it is marked
+        {Qt::Key_Home, Qt::NoModifier, {"b", "c"}, 0},
+        {Qt::Key_Up, Qt::ControlModifier, {"b", "c"}, 0},
+        {Qt::Key_Delete, Qt::NoModifier, {"c"}, 0},
+        {Qt::Key_Delete, Qt::NoModifier, {}, -1},
+        {Qt::Key_Delete, Qt::NoModifier, {}, -1},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(form->ListBox1, step.key, step.modifiers);
+        QCOMPARE(Rows(*form), step.rows);
+        QCOMPARE(form->ListBox1->currentRow(), step.marked);
+        if (step.marked >= 0) {
+            QVERIFY(form->ListBox1->item(step.marked)->isSelected());
+        }
+    }
+    QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ziel"));
+    QCOMPARE(form->ListBox1->toolTip(), QStringLiteral("Listenhinweis"));
 }
 
 // The real dialog, typed into as a user would: an existing and a missing name, in that order.
