@@ -16,7 +16,7 @@ dir="$E2E_WORK"
 mib=$((1024 * 1024))
 printf 'WICHTIG' >X
 printf 'teil1-' >X.001
-printf 'teil2-' >X.002
+printf 'teil2-' >X.zwei  # no part number: a part added alone would bring the parts after it
 printf 'klein' >klein.003
 
 
@@ -91,8 +91,8 @@ echo "ok: clear, drop, Alt+K"
 next_case
 end_drag_source
 
-# 3. Alt+D, then a drop of X.002: the dialog opens after the join and its choice comes first, the drop after it.
-drag_source_for "$dir/X.002"
+# 3. Alt+D, then a drop of X.zwei: the dialog opens after the join and its choice comes first, the drop after it.
+drag_source_for "$dir/X.zwei"
 start_held_join "$dir/klein.003"
 xdotool key alt+d
 drop_on_list
