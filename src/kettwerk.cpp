@@ -296,6 +296,26 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
     AddDroppedNames(names.files);
 }
 
+void TVerkettierenForm::TakeHandedOver(const QByteArray& uriList) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    const DroppedNames names = NamesOfUriList(uriList);
+    const auto take = [this, names] {
+        Guarded([this, names] {
+            AddDroppedNames(names.files);
+            TellRefused(names.refused);
+        });
+    };
+    if (held_->Holding()) {
+        held_->Hold(take);
+    } else {
+        take();
+    }
+}
+
 void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
     if (names.size() == 1) {
         const QString name = QDir::toNativeSeparators(names.first());

@@ -56,6 +56,9 @@ public:
     void Button4Click(QObject* Sender);
     // Files dropped from the file manager anywhere on the window.
     void WMDropFiles(QDropEvent* Message);
+    // Files handed over at start or by a later start (as a drop's, URIs of local files): listed as if dropped,
+    // held during a join like a drop, and the window raised.
+    void TakeHandedOver(const QByteArray& uriList);
 
     // JoinProgress
     void MarkSource(std::size_t index) override;

@@ -13,6 +13,8 @@
 #include "join_error.h"
 #include "kettwerk.h"
 #include "process_start.h"
+#include "single_instance.h"
+#include "start_files.h"
 #include "utf.h"
 
 std::u16string WithFullStop(std::u16string_view message) {
@@ -131,13 +133,26 @@ int RunKettwerk(int& argc, char** argv) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
     KettwerkApplication app(argc, argv);
+    // Never a second window: a Kettwerk that runs already takes this start's files and shows its own.
+    const QByteArray handedOver = UriListOfArguments(argc, argv);
+    if (SingleInstance::HandOver(handedOver)) {
+        return 0;
+    }
     QTranslator translator;
     PrepareApplication(translator);
 
     TVerkettierenForm VerkettierenForm(RunGuarded);
     app.SetMainWindow(&VerkettierenForm);
     const CloseSignals closeSignals([&VerkettierenForm] { VerkettierenForm.CloseRequestedBySystem(); });
+    const SingleInstance laterStarts(
+        [&VerkettierenForm](const QByteArray& uriList) { VerkettierenForm.TakeHandedOver(uriList); });
     VerkettierenForm.show();
+    if (!handedOver.isEmpty()) {
+        // From the event loop, as a drop comes: a box about what the list left out needs the running loop.
+        QMetaObject::invokeMethod(
+            &VerkettierenForm, [&VerkettierenForm, handedOver] { VerkettierenForm.TakeHandedOver(handedOver); },
+            Qt::QueuedConnection);
+    }
     app.exec();
     return 0;
 }
