@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QWidget;
 
-// One Kettwerk a user's display: the first start listens on a local socket that only its user can reach, and
-// a later start hands it the files it was given (as a drop's URI list) instead of opening a second window.
+// One Kettwerk a user's display: a later start hands the running one the files it was given (as a drop's URI list)
+// instead of opening a second window. On POSIX systems the running one listens on a local socket that only its user
+// can reach (single_instance_local.cpp); on Windows its window takes them as a WM_COPYDATA message, found among the
+// windows of the user's desktop by a property of its own (single_instance_win32.cpp).
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -16,12 +19,12 @@ public:
     // false is the first and goes on to listen.
     static bool HandOver(const QByteArray& uriList);
 
-    // Listens for later starts; each one's list goes to take, on the window's thread, from the event loop.
-    explicit SingleInstance(std::function<void(QByteArray)> take, QObject* parent = nullptr);
+    // Listens for later starts, on behalf of window; each one's list goes to take, on the window's thread, from
+    // the event loop.
+    SingleInstance(QWidget* window, std::function<void(QByteArray)> take);
+    ~SingleInstance() override;
 
 private:
-    void Receive();
-
-    std::function<void(QByteArray)> take_;
-    QLocalServer* server_;
+    struct Listener;
+    std::unique_ptr<Listener> listener_;
 };

@@ -26,7 +26,33 @@ QString ServerName() {
     return QStringLiteral("%1/kettwerk-%2-%3").arg(folder).arg(::getuid()).arg(display);
 }
 
+// Reads one start's list as it comes, answers that it was taken, and hands it on.
+void Receive(QLocalSocket* socket, const std::function<void(QByteArray)>& take) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, take] {
+        if (socket->bytesAvailable() > kLargestList + 4) {
+            socket->abort();
+            return;
+        }
+        QDataStream in(socket);
+        in.startTransaction();
+        QByteArray uriList;
+        in >> uriList;
+        if (!in.commitTransaction()) {
+            return;  // not all there yet
+        }
+        socket->write(QByteArray(1, kTaken));
+        socket->flush();
+        take(uriList);
+    });
+}
+
 }  // namespace
+
+struct SingleInstance::Listener {
+    std::function<void(QByteArray)> take;
+    QLocalServer server;
+};
 
 bool SingleInstance::HandOver(const QByteArray& uriList) {
     QLocalSocket socket;
@@ -44,36 +70,22 @@ bool SingleInstance::HandOver(const QByteArray& uriList) {
     return socket.waitForReadyRead(kWaitMs) && socket.read(1) == QByteArray(1, kTaken);
 }
 
-SingleInstance::SingleInstance(std::function<void(QByteArray)> take, QObject* parent)
-    : QObject(parent), take_(std::move(take)), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+SingleInstance::SingleInstance(QWidget*, std::function<void(QByteArray)> take)
+    : listener_(std::make_unique<Listener>()) {
+    listener_->take = std::move(take);
+    QLocalServer& server = listener_->server;
+    server.setSocketOptions(QLocalServer::UserAccessOption);
     const QString name = ServerName();
     // A socket left by one that ended without removing it; a running one would have taken the hand-over.
-    if (!server_->listen(name) && server_->serverError() == QAbstractSocket::AddressInUseError) {
+    if (!server.listen(name) && server.serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(name);
-        server_->listen(name);
+        server.listen(name);
     }
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Receive);
+    connect(&server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = listener_->server.nextPendingConnection()) {
+            Receive(socket, listener_->take);
+        }
+    });
 }
 
-void SingleInstance::Receive() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > kLargestList + 4) {
-                socket->abort();
-                return;
-            }
-            QDataStream in(socket);
-            in.startTransaction();
-            QByteArray uriList;
-            in >> uriList;
-            if (!in.commitTransaction()) {
-                return;  // not all there yet
-            }
-            socket->write(QByteArray(1, kTaken));
-            socket->flush();
-            take_(uriList);
-        });
-    }
-}
+SingleInstance::~SingleInstance() = default;

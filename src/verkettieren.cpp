@@ -144,8 +144,9 @@ int RunKettwerk(int& argc, char** argv) {
     TVerkettierenForm VerkettierenForm(RunGuarded);
     app.SetMainWindow(&VerkettierenForm);
     const CloseSignals closeSignals([&VerkettierenForm] { VerkettierenForm.CloseRequestedBySystem(); });
-    const SingleInstance laterStarts(
-        [&VerkettierenForm](const QByteArray& uriList) { VerkettierenForm.TakeHandedOver(uriList); });
+    const SingleInstance laterStarts(&VerkettierenForm, [&VerkettierenForm](const QByteArray& uriList) {
+        VerkettierenForm.TakeHandedOver(uriList);
+    });
     VerkettierenForm.show();
     if (!handedOver.isEmpty()) {
         // From the event loop, as a drop comes: a box about what the list left out needs the running loop.

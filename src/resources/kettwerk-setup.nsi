@@ -90,6 +90,10 @@ Section
     WriteUninstaller "$INSTDIR\Deinstallieren.exe"
     CreateShortcut "$SMPROGRAMS\Kettwerk.lnk" "$INSTDIR\kettwerk.exe" "" "$INSTDIR\kettwerk.exe" 0 SW_SHOWNORMAL "" \
         "Dateien verkettieren"
+    ; Explorer's "Senden an" hands the selected files to Kettwerk (the installing user's; Windows keeps no Send To
+    ; menu for all users).
+    CreateShortcut "$SENDTO\Kettwerk.lnk" "$INSTDIR\kettwerk.exe" "" "$INSTDIR\kettwerk.exe" 0 SW_SHOWNORMAL "" \
+        "Dateien verkettieren"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kettwerk"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Die Kettwerk-Entwickler"
@@ -114,5 +118,6 @@ Section "Uninstall"
     Delete "$INSTDIR\Deinstallieren.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Kettwerk.lnk"
+    Delete "$SENDTO\Kettwerk.lnk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -56,6 +56,9 @@ for licensed in "src/3rdparty/freetype" "src/3rdparty/harfbuzz-ng" "License: lib
     grep -q "$licensed" "$folder/LIZENZEN-Bestandteile.txt" || fail "the notices say nothing of $licensed"
 done
 [[ -f "$shortcut" ]] || fail "no Start menu entry"
+# Explorer's "Senden an" menu, the installing user's.
+sendto="$(find "$WINEPREFIX/drive_c/users" -path '*/SendTo/Kettwerk.lnk' 2>/dev/null | head -n 1)"
+[[ -n "$sendto" ]] || fail "no Send To entry"
 "$wine" reg query "$uninstall_key" /v QuietUninstallString 2>/dev/null | grep -q 'Deinstallieren.exe" /S' ||
     fail "no uninstall entry"
 # The apps list shows the size (in KiB, here some megabytes) and a publisher that is not the product's name.
@@ -88,6 +91,7 @@ close_windows_app
 "$wine" "$folder/Deinstallieren.exe" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the uninstall ended with $?"
 wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after uninstalling: $(cd "$folder" && find . -type f)"
 [[ ! -e "$shortcut" ]] || fail "the Start menu entry is left"
+[[ ! -e "$sendto" ]] || fail "the Send To entry is left"
 ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is left"
 after="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
 diff <(echo "$before") <(echo "$after") | grep '^>' >left.txt && fail "left on drive C: $(cat left.txt)"

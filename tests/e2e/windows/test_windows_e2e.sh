@@ -2,8 +2,9 @@
 # The real Windows program under wine, on a private X server with a window manager, driven as a user would, on a
 # German system: joins through the system's open dialog (with a typed name of a missing file, which the German
 # error box reports; and a choice made in the view, which comes in the view's order), a drop from an X client,
-# the system's save dialog with the proposed name typed over; the window's size at 96 and 120 dpi, its captions
-# read back whole with OCR at 96, 120, 144 and 192 dpi; and nothing written to the registry.
+# the system's save dialog with the proposed name typed over; files handed over at start and by a second start;
+# the window's size at 96 and 120 dpi, its captions read back whole with OCR at 96, 120, 144 and 192 dpi; and
+# nothing written to the registry.
 #   test_windows_e2e.sh PORTABLE-FOLDER QT-FOLDER DRAG-SOURCE [ARTIFACT-FOLDER]
 source "$(dirname "$0")/../e2e_lib.sh"
 source "$(dirname "$0")/windows_lib.sh"
@@ -93,6 +94,20 @@ wait_for '[[ "$(cat neu.bin 2>/dev/null)" == gezogen ]]' ||
     fail "the target named in the save dialog holds '$(cat neu.bin 2>/dev/null)'"
 [[ "$(title_of "$win")" == "Fertig!" ]] || fail "the join into neu.bin did not finish: '$(title_of "$win")'"
 [[ -n "$artifacts" ]] && mkdir -p "$artifacts" && import -window root "$artifacts/windows-e2e.png"
+close_windows_app
+
+# Files handed over at start, as Explorer hands them for a drop onto the program's icon or "Senden an", and a
+# second start while the first runs: it opens no window; its file is listed in the first, the target proposed
+# from it.
+start_windows_app "$exe" "$w\\teil.001" "$w\\teil.003"
+"$wine" "$exe" "$w\\zieh.001" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+second=$!
+wait_for '! kill -0 "$second" 2>/dev/null' 30 || fail "the second start did not end"
+wait "$second" || fail "the second start ended with $?"
+[[ "$(xdotool search --onlyvisible --name '^Dateien verkettieren$' | wc -l)" == 1 ]] || fail "a second window opened"
+xdotool windowactivate --sync "$win" key alt+k
+wait_for '[[ "$(cat zieh 2>/dev/null)" == eins-dreigezogen ]]' ||
+    fail "the files handed over were joined as '$(cat zieh 2>/dev/null)'"
 close_windows_app
 
 # Both dialogs were used and the program has ended: the user's registry is as it was.

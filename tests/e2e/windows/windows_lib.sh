@@ -32,10 +32,10 @@ user_registry() {
     sed -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^#time=/d' "$WINEPREFIX/user.reg"
 }
 
-# Starts the Windows program under wine and waits for its window; sets `win`.
-#   start_windows_app PROGRAM.EXE
+# Starts the Windows program under wine, with the arguments given, and waits for its window; sets `win`.
+#   start_windows_app PROGRAM.EXE [ARGUMENT...]
 start_windows_app() {
-    "$wine" "$1" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+    "$wine" "$@" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
     E2E_APP_PID=$!
     wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' 90 || fail "no main window"
     win="$(window_named "Dateien verkettieren")"
