@@ -20,6 +20,12 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a path names now, as far as it is a regular file: its identity and its size.
+struct FileFacts {
+    std::optional<FileIdentity> identity;
+    std::optional<std::uint64_t> size;
+};
+
 // How much one read or write moved, or why it failed.
 struct Transfer {
     IoCode code = kIoOk;
@@ -77,6 +83,8 @@ public:
     // The size of the regular file that path names now, found the same way; nothing for anything else (a pipe, a
     // device, a folder, a missing name) and where the layer cannot tell.
     virtual std::optional<std::uint64_t> SizeOf(std::u16string_view /*path*/) { return std::nullopt; }
+    // Both at once, for a caller that needs both: a layer that finds them with one look-up says so here.
+    virtual FileFacts FactsOf(std::u16string_view path) { return {IdentityOf(path), SizeOf(path)}; }
 
     // Copies as much of the rest of source to the end of target as the system can without passing it through the
     // caller's memory, and leaves both where it stopped. Returns true only when the system reported the source's

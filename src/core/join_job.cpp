@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -21,20 +20,6 @@ void Check(IoCode code, std::u16string_view path) {
 std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
     Check(opened.code, path);
     return std::move(opened.file);
-}
-
-// Emptying a target that is also a source would destroy that source before it is read, and reading a file while
-// appending to it never ends. Identity, not the name, decides: a link or another spelling reaches the same file.
-void RefuseTargetAmongSources(const std::optional<FileIdentity>& targetId, std::u16string_view targetPath,
-                              const SourceList& sources, FileLayer& files) {
-    if (!targetId) {
-        return;
-    }
-    for (const auto& source : sources) {
-        if (files.IdentityOf(source) == targetId) {
-            throw TargetIsSourceError(targetPath);
-        }
-    }
 }
 
 // Copies a source to its end. A short read is not the end: pipes and terminals deliver what they have, and only a
@@ -60,21 +45,36 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
     }
 }
 
-// The size of every source as the join begins, or nothing when one of them has none that can be known then (the
-// join's share cannot be told), or when all of them together would pass what a share can count.
-std::vector<std::uint64_t> SizesOf(const SourceList& sources, FileLayer& files) {
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(sources.size());
-    std::uint64_t total = 0;
+// The sources' sizes as the join begins, for its share; none where a source has no size that can be known then or
+// all together would pass what a share can count.
+struct SourceSizes {
+    std::vector<std::uint64_t> each;
+    std::uint64_t total = 0;  // 0: the share cannot be told
+};
+
+// Looks up every source once, for its size and, when the target holds data (targetHeld), whether it is the target:
+// emptying a target that is also a source would destroy that source before it is read, and reading a file while
+// appending to it never ends. Identity, not the name, decides: a link or another spelling reaches the same file.
+SourceSizes LookUpSources(const SourceList& sources, FileLayer& files, bool targetHeld,
+                          const std::optional<FileIdentity>& targetId, std::u16string_view targetPath) {
+    const bool compare = targetHeld && targetId.has_value();
+    SourceSizes sizes;
+    bool known = true;
     for (const std::u16string& path : sources) {
-        const std::optional<std::uint64_t> size = files.SizeOf(path);
-        if (!size || *size > std::numeric_limits<std::uint64_t>::max() - total) {
-            return {};
+        if (!known && !compare) {
+            break;
         }
-        total += *size;
-        sizes.push_back(*size);
+        const FileFacts facts = compare ? files.FactsOf(path) : FileFacts{std::nullopt, files.SizeOf(path)};
+        if (compare && facts.identity == targetId) {
+            throw TargetIsSourceError(targetPath);
+        }
+        known = known && facts.size && *facts.size <= std::numeric_limits<std::uint64_t>::max() - sizes.total;
+        if (known) {
+            sizes.total += *facts.size;
+            sizes.each.push_back(*facts.size);
+        }
     }
-    return sizes;
+    return known ? sizes : SourceSizes{};
 }
 
 }  // namespace
@@ -95,14 +95,11 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     const bool emptyWhenOpened = out->EmptyWhenOpened();
     // A target that holds something is checked against every source before it is emptied. An empty one has
     // nothing to lose: the comparison below, made as each source is opened, is enough, and costs no look-up of a
-    // path.
-    if (!created && !emptyWhenOpened) {
-        RefuseTargetAmongSources(targetId, target, sources, files);
-    }
+    // path beyond the one for the share.
+    const SourceSizes sizes = LookUpSources(sources, files, !created && !emptyWhenOpened, targetId, target);
     Check(out->Empty(), target);
 
-    const std::vector<std::uint64_t> sizes = SizesOf(sources, files);
-    const std::uint64_t total = sizes.empty() ? 0 : std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    const std::uint64_t total = sizes.total;
     std::uint64_t done = 0;
     progress.ShowShare(0, total);
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -133,7 +130,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         progress.ShowProgress(status);
         progress.RepaintNow();
         if (total) {
-            done += sizes[i];
+            done += sizes.each[i];
             progress.ShowShare(done, total);
         }
     }

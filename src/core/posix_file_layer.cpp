@@ -249,14 +249,20 @@ public:
 
     std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {
         const auto st = StatOf(path);
-        if (!st || !S_ISREG(st->st_mode)) {
-            return std::nullopt;
-        }
-        return static_cast<std::uint64_t>(st->st_size);
+        return st ? RegularSize(*st) : std::nullopt;
+    }
+
+    FileFacts FactsOf(std::u16string_view path) override {
+        const auto st = StatOf(path);
+        return st ? FileFacts{RegularIdentity(*st), RegularSize(*st)} : FileFacts{};
     }
 
 private:
     CopyMethod fastest_;
+
+    static std::optional<std::uint64_t> RegularSize(const struct stat& st) {
+        return S_ISREG(st.st_mode) ? std::optional(static_cast<std::uint64_t>(st.st_size)) : std::nullopt;
+    }
 
     // What the system knows of the file path names now (the empty path: standard input), without opening it.
     static std::optional<struct stat> StatOf(std::u16string_view path) {
