@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "accessible_route.h"
 #include "mnemonic.h"
 
 namespace {
@@ -90,17 +91,8 @@ QAccessibleInterface* RoutedButtons(const QString& className, QObject* object) {
 }  // namespace
 
 void RouteAccessiblePress(QPushButton* button, std::function<void()> press) {
-    static const bool installed = [] {
-        QAccessible::installFactory(RoutedButtons);
-        return true;
-    }();
-    (void)installed;
     new PressRoute(button, std::move(press));
-    // Qt makes a button's interface as soon as anything about the button changes (its caption, at its creation)
-    // and keeps it: one made before the route is dropped, so that the next one asked for is the routed one.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    UseAccessibleFactory(RoutedButtons, button);
 }
 
 #include "accessible_press.moc"

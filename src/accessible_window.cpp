@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "accessible_route.h"
+
 namespace {
 
 // Found as the window's child, so that the route lives and goes with the window.
@@ -44,16 +46,8 @@ QAccessibleInterface* RoutedWindows(const QString&, QObject* object) {
 }  // namespace
 
 void RouteAccessibleWindow(QWidget* window, std::function<QString()> name) {
-    static const bool installed = [] {
-        QAccessible::installFactory(RoutedWindows);
-        return true;
-    }();
-    (void)installed;
     new NameRoute(window, std::move(name));
-    // An interface made before the route is dropped, so that the next one asked for is the routed one.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    UseAccessibleFactory(RoutedWindows, window);
 }
 
 #include "accessible_window.moc"

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -132,15 +134,21 @@ QStringList TypedFileNames(const QString& text) {
 }
 
 QStringList InViewOrder(const QStringList& chosen, const QStringList& selectedInView) {
-    for (qsizetype i = 0; i < chosen.size(); ++i) {
-        if (!selectedInView.contains(chosen[i]) || chosen.indexOf(chosen[i]) != i) {
+    // Positions looked up, not searched: a choice of thousands of files is sorted at once.
+    QHash<QString, qsizetype> place;
+    for (qsizetype i = selectedInView.size() - 1; i >= 0; --i) {
+        place.insert(selectedInView[i], i);
+    }
+    QSet<QString> seen;
+    for (const QString& path : chosen) {
+        if (!place.contains(path) || seen.contains(path)) {
             return chosen;
         }
+        seen.insert(path);
     }
     QStringList ordered = chosen;
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const QString& a, const QString& b) {
-        return selectedInView.indexOf(a) < selectedInView.indexOf(b);
-    });
+    std::sort(ordered.begin(), ordered.end(),
+              [&](const QString& a, const QString& b) { return place.value(a) < place.value(b); });
     return ordered;
 }
 

@@ -302,17 +302,21 @@ void TVerkettierenForm::TakeHandedOver(const QByteArray& uriList) {
     }
     raise();
     activateWindow();
-    const DroppedNames names = NamesOfUriList(uriList);
-    const auto take = [this, names] {
+    AddNamesWhenFree(NamesOfUriList(uriList));
+}
+
+// A drop's names after its source has been answered: listed now, or, during a join, with the input held after it.
+void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
+    const auto add = [this, names] {
         Guarded([this, names] {
             AddDroppedNames(names.files);
             TellRefused(names.refused);
         });
     };
     if (held_->Holding()) {
-        held_->Hold(take);
+        held_->Hold(add);
     } else {
-        take();
+        add();
     }
 }
 
@@ -403,12 +407,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
             return;
         }
         event->acceptProposedAction();
-        held_->Hold([this, names] {
-            Guarded([this, names] {
-                AddDroppedNames(names.files);
-                TellRefused(names.refused);
-            });
-        });
+        AddNamesWhenFree(names);
         return;
     }
     Guarded([this, event] { WMDropFiles(event); });

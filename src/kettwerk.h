@@ -7,6 +7,7 @@
 #include "source_list_box.h"
 
 class BackgroundJoin;
+struct DroppedNames;
 class HeldInput;
 class ImmediateAccelerators;
 class RowMarks;
@@ -87,6 +88,7 @@ private:
     // Every click and every drop reaches its handler through here.
     void Guarded(const std::function<void()>& handler);
     void AddDroppedNames(const QStringList& names);
+    void AddNamesWhenFree(const DroppedNames& names);
     static QStringList PartsFrom(const QString& first);
     static void TellRefused(const QStringList& refused);  // throws the German text of what a drop left out
     void AcceptLocalFiles(QDropEvent* event);

@@ -199,17 +199,28 @@ bool ShowOver(QWidget* owner, IFileDialog* dialog, QStringList* selectedInView =
     return confirmed;
 }
 
+// The system's dialog of that kind, with the options, title and starting place every Kettwerk dialog has; none
+// where the window is not on the system's screens or the system has no such dialog.
+template <class Dialog>
+ComPtr<Dialog> MakeSystemDialog(REFCLSID kind, FILEOPENDIALOGOPTIONS options, LPCWSTR title, const QString& start) {
+    ComPtr<Dialog> dialog;
+    if (!OnSystemScreens() || FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)))) {
+        return nullptr;
+    }
+    SetOptions(dialog.Get(), options);
+    dialog->SetTitle(title);
+    StartAt(dialog.Get(), start);
+    return dialog;
+}
+
 }  // namespace
 
 SystemDialog AskSystemForSources(QWidget* owner, const QString& lastChoice, QStringList& files) {
-    ComPtr<IFileOpenDialog> dialog;
-    if (!OnSystemScreens() ||
-        FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)))) {
+    const auto dialog =
+        MakeSystemDialog<IFileOpenDialog>(CLSID_FileOpenDialog, FOS_ALLOWMULTISELECT, L"Öffnen", lastChoice);
+    if (!dialog) {
         return SystemDialog::kUnavailable;
     }
-    SetOptions(dialog.Get(), FOS_ALLOWMULTISELECT);
-    dialog->SetTitle(L"Öffnen");
-    StartAt(dialog.Get(), lastChoice);
     QStringList selectedInView;
     ComPtr<IShellItemArray> results;
     if (!ShowOver(owner, dialog.Get(), &selectedInView) || FAILED(dialog->GetResults(&results))) {
@@ -224,14 +235,10 @@ SystemDialog AskSystemForSources(QWidget* owner, const QString& lastChoice, QStr
 }
 
 SystemDialog AskSystemForTarget(QWidget* owner, const QString& proposed, QString& file) {
-    ComPtr<IFileSaveDialog> dialog;
-    if (!OnSystemScreens() ||
-        FAILED(::CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog)))) {
+    const auto dialog = MakeSystemDialog<IFileSaveDialog>(CLSID_FileSaveDialog, 0, L"Speichern unter", proposed);
+    if (!dialog) {
         return SystemDialog::kUnavailable;
     }
-    SetOptions(dialog.Get(), 0);
-    dialog->SetTitle(L"Speichern unter");
-    StartAt(dialog.Get(), proposed);
     ComPtr<IShellItem> result;
     if (!ShowOver(owner, dialog.Get()) || FAILED(dialog->GetResult(&result))) {
         return SystemDialog::kCancelled;
