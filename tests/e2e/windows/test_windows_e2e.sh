@@ -41,7 +41,7 @@ read_window_captions 96
 # Three typed names, the middle one of a missing file: all three are sources, and the join stops at the missing
 # one with the German error box, whose text Ctrl+C copies.
 xdotool key alt+d
-type_into_window "Öffnen" "\"$w\\teil.001\" \"$w\\fehlt.002\" \"$w\\teil.003\""
+type_into_wine_window "Öffnen" "\"$w\\teil.001\" \"$w\\fehlt.002\" \"$w\\teil.003\""
 xdotool key Return
 wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not take a missing file's name"
 xdotool windowactivate --sync "$win" key alt+k
@@ -58,7 +58,7 @@ wait_for '[[ -z "$(window_named "Kettwerk")" ]]' || fail "the error box did not 
 # selected in the view, then the first with Ctrl; they come in the view's order, and the target is proposed
 # with "\".
 xdotool windowactivate --sync "$win" key alt+l alt+d
-type_into_window "Öffnen" "$w\\teile"
+type_into_wine_window "Öffnen" "$w\\teile"
 xdotool key Return
 wait_for '[[ -n "$(window_named "Öffnen")" ]]' || fail "the open dialog closed on a folder's name"
 dialog="$(window_named "Öffnen")"
@@ -85,7 +85,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 drag_to "$source_win" $((X + 60)) $((Y + 150))
 wait_for 'grep -q genommen "$E2E_WORK/ziehen.log"' || fail "the window did not take the drop"
 xdotool windowactivate --sync "$win" key alt+z
-type_into_window "Speichern unter" "neu.bin"  # over the proposed name, in the proposed folder
+type_into_wine_window "Speichern unter" "neu.bin"  # over the proposed name, in the proposed folder
 xdotool key Return
 wait_for '[[ -z "$(window_named "Speichern unter")" ]]' || fail "the save dialog did not close"
 xdotool windowactivate --sync "$win" key alt+k

@@ -45,6 +45,15 @@ start_windows_app() {
     sleep 1
 }
 
+# Types into a window of the program under wine once it has the focus: wine takes it a moment after the window
+# manager has given it, and keys sent sooner are lost.
+#   type_into_wine_window TITLE TEXT
+type_into_wine_window() {
+    activate_window "$1"
+    sleep 1
+    xdotool type --delay 2 "$2"
+}
+
 # Closes the window as a user does (Alt+F4 through the window manager) and waits for the program to end with 0.
 close_windows_app() {
     xdotool windowactivate --sync "$win" key alt+F4
