@@ -16,6 +16,7 @@ class Silent : public JoinProgress {
 public:
     void MarkSource(std::size_t) override {}
     void ShowProgress(std::u16string_view) override {}
+    void SourceCopied(std::u16string_view) override {}
     void RepaintNow() override {}
 };
 

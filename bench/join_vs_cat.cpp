@@ -3,12 +3,12 @@
 // portable way, as on Windows), in turns in one run, on the same warm sources and the same target path, and prints
 // the ratio of each pair: median, min and max over the rounds.
 //
-//   join_vs_cat [--rounds N] [--quick] [--no-big] [--xfs] [--only DIR]
+//   join_vs_cat [--rounds N] [--quick] [--no-big] [--xfs] [--only DIR] [--rows TEXT]
 //
-// N (12 unless given) rounds per row; rows of up to 256 MiB run at least 30.
+// N (12 unless given) rounds per row; rows of up to 256 MiB and 1,000 sources run at least 30.
 //
 // --no-big leaves out the rows of 4 x 512 MiB, which take most of the time. --only keeps the rows whose sources
-// lie in DIR (/tmp, /dev/shm).
+// lie in DIR (/tmp, /dev/shm), --rows those whose case contains TEXT ("x 1 B", "64 KiB").
 //
 // Rows: sources and target on the disk (/tmp) and in memory (/dev/shm), sources in memory with the target on the
 // disk, and with --xfs (root) block-aligned parts on an XFS image with reflinks that the benchmark makes and
@@ -48,17 +48,24 @@ struct Case {
     fs::path target;
 };
 
+// Bytes that differ from file to file: each file starts at its own place in one block of noise, made once, so
+// that a row of 100,000 files costs no more to make than their bytes.
 void MakeFile(const fs::path& path, std::size_t size, unsigned seed) {
-    std::vector<char> block(1 << 20);
-    unsigned state = seed;
-    for (auto& b : block) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<char>(state >> 24);
-    }
+    static const std::vector<char> noise = [] {
+        std::vector<char> block(2 << 20);
+        unsigned state = 1;
+        for (auto& b : block) {
+            state = state * 1103515245u + 12345u;
+            b = static_cast<char>(state >> 24);
+        }
+        return block;
+    }();
+    const std::size_t half = noise.size() / 2;
+    const std::size_t start = (std::size_t{seed} * 7919) % half;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (std::size_t left = size; left > 0;) {
-        const std::size_t n = std::min(left, block.size());
-        out.write(block.data(), static_cast<std::streamsize>(n));
+        const std::size_t n = std::min(left, half);
+        out.write(noise.data() + start, static_cast<std::streamsize>(n));
         left -= n;
     }
 }
@@ -138,8 +145,9 @@ std::size_t FileHash(const fs::path& path) {
     return hash ^ length;
 }
 
-// Rows of at most this many bytes run at least kShortRowRounds rounds.
+// Rows of at most this many bytes and sources run at least kShortRowRounds rounds.
 constexpr std::size_t kShortRowBytes = std::size_t{256} << 20;
+constexpr std::size_t kShortRowSources = 1000;
 constexpr int kShortRowRounds = 30;
 
 struct Tool {
@@ -148,9 +156,14 @@ struct Tool {
     std::vector<std::string> after;  // run right after it, in the same clock
 };
 
+struct Filter {
+    std::string only;  // the sources' folder, or every folder
+    std::string rows;  // a text the case's name contains, or every case
+};
+
 void RunCase(const Case& c, const std::string& joinTool, const std::string& peakFile, int rounds,
-             const std::string& only) {
-    if (!only.empty() && c.sources != fs::path(only)) {
+             const Filter& filter) {
+    if ((!filter.only.empty() && c.sources != fs::path(filter.only)) || c.name.find(filter.rows) == std::string::npos) {
         return;
     }
     const fs::path src = c.sources / "kettwerk-bench-src";
@@ -187,7 +200,9 @@ void RunCase(const Case& c, const std::string& joinTool, const std::string& peak
         }
     }
     // A short join's ratio moves with every scheduling hiccup: more rounds, at little cost, steady its median.
-    const int caseRounds = c.count * c.size <= kShortRowBytes ? std::max(rounds, kShortRowRounds) : rounds;
+    // A join of thousands of sources takes long enough to be steady.
+    const bool shortRow = c.count * c.size <= kShortRowBytes && c.count <= kShortRowSources;
+    const int caseRounds = shortRow ? std::max(rounds, kShortRowRounds) : rounds;
 
     const std::string where = c.sources.string() + (c.sources == c.target ? "" : " → " + c.target.string());
     for (const TargetState state : {TargetState::kNew, TargetState::kTruncated}) {
@@ -254,9 +269,16 @@ struct XfsMount {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // 100,000 paths pass the default limit of a command line, a quarter of the stack limit (Linux's own cap is
+    // 6 MiB): the children inherit a larger one.
+    constexpr rlim_t kStack = rlim_t{64} << 20;
+    if (rlimit now{}; getrlimit(RLIMIT_STACK, &now) == 0 && now.rlim_cur != RLIM_INFINITY && now.rlim_cur < kStack) {
+        now.rlim_cur = std::min(kStack, now.rlim_max);
+        setrlimit(RLIMIT_STACK, &now);
+    }
     int rounds = 12;
     bool quick = false, xfs = false, big = true;
-    std::string only;
+    Filter filter;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
@@ -267,7 +289,9 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--xfs")) {
             xfs = true;
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
-            only = argv[++i];
+            filter.only = argv[++i];
+        } else if (!std::strcmp(argv[i], "--rows") && i + 1 < argc) {
+            filter.rows = argv[++i];
         }
     }
     const std::string peakFile = (fs::temp_directory_path() / "kettwerk-bench-peak").string();
@@ -285,17 +309,20 @@ int main(int argc, char** argv) {
     const std::string oddBigName = "4 x (" + std::to_string(oddBig >> 20) + " MiB + 1)";
     for (const fs::path& dir : {disk, memory}) {
         if (big) {
-            RunCase({bigName, 4, bigSize, dir, dir}, joinTool, peakFile, rounds, only);
+            RunCase({bigName, 4, bigSize, dir, dir}, joinTool, peakFile, rounds, filter);
         }
-        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds, only);
-        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds, only);
-        RunCase({oddBigName, 4, oddBig, dir, dir}, joinTool, peakFile, rounds, only);
+        RunCase({"1000 x 64 KiB", 1000, 64u << 10, dir, dir}, joinTool, peakFile, rounds, filter);
+        RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, dir, dir}, joinTool, peakFile, rounds, filter);
+        RunCase({oddBigName, 4, oddBig, dir, dir}, joinTool, peakFile, rounds, filter);
+        // What each source costs beyond its bytes: opening, looking up, closing.
+        RunCase({"10000 x 4 KiB", 10000, 4u << 10, dir, dir}, joinTool, peakFile, rounds, filter);
+        RunCase({"100000 x 1 B", 100000, 1, dir, dir}, joinTool, peakFile, rounds, filter);
     }
     if (big) {
-        RunCase({bigName, 4, bigSize, memory, disk}, joinTool, peakFile, rounds, only);
+        RunCase({bigName, 4, bigSize, memory, disk}, joinTool, peakFile, rounds, filter);
     }
-    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds, only);
-    RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, memory, disk}, joinTool, peakFile, rounds, only);
+    RunCase({"1000 x 64 KiB", 1000, 64u << 10, memory, disk}, joinTool, peakFile, rounds, filter);
+    RunCase({"16 x (1 MiB + 1)", 16, (1u << 20) + 1, memory, disk}, joinTool, peakFile, rounds, filter);
     if (xfs) {
         XfsMount mount;
         if (!mount.mounted) {
@@ -303,7 +330,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         RunCase({"4 x 128 MiB, block-aligned", 4, 128u << 20, mount.point, mount.point}, joinTool, peakFile, rounds,
-                only);
+                filter);
     }
     return 0;
 }

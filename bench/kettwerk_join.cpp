@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench_util.h"
 #include "join_error.h"
@@ -28,12 +29,8 @@ void ReportPeakMemory() {
     }
 }
 
-std::u16string FromUtf8Ascii(const char* text) {
-    std::u16string out;
-    for (; *text; ++text) {
-        out += static_cast<char16_t>(static_cast<unsigned char>(*text));  // benchmark paths are ASCII
-    }
-    return out;
+std::u16string FromUtf8Ascii(std::string_view text) {
+    return {text.begin(), text.end()};  // benchmark paths are ASCII
 }
 
 }  // namespace

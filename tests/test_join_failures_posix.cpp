@@ -32,6 +32,23 @@ TEST(JoinFailureTest, LoneSurrogateIsAnInvalidName) {
     ExpectInvalidNameAsTargetAndSource(dir.U16("teil") + u'\xD800', dir);
 }
 
+// A join turns all its sources into names before the first byte: one that has none stops the join there, with the
+// sources before it joined and the names around it untouched by it (escapes of a name that is not UTF-8 are judged
+// on their own, not together with the bytes of the name before).
+TEST(JoinFailureTest, SourceWithoutANameStopsTheJoinAtItsOwnPlace) {
+    TempDir dir;
+    const auto a = dir.Write("a", "erster ");
+    const std::string latin1 = dir.Path("caf\xe9");
+    std::ofstream(latin1, std::ios::binary) << "zweiter";
+    for (const std::u16string& bad : {dir.U16("teil") + u'\xD800', dir.U16("") + u"\xDCC3\xDCA9"}) {
+        const auto error = JoinFailure(dir.U16("ziel"), {a, Utf16FromPathBytes(latin1), bad, a});
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Code(), 123);
+        EXPECT_EQ(error->Path(), bad);
+        EXPECT_EQ(dir.Read("ziel"), "erster zweiter");
+    }
+}
+
 TEST(JoinFailureTest, NameTooLongIsAnInvalidPathAndIsReportedWhole) {
     TempDir dir;
     const std::u16string target = dir.U16(std::string(300, 'z'));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "io_codes.h"
+#include "source_list.h"
 
 namespace kettwerk {
 
@@ -66,6 +67,18 @@ struct OpenResult {
     bool created = false;        // a target that did not exist before this open
 };
 
+// The sources of one join as a layer reaches them: each looked up before the first byte is copied, then opened in
+// turn, by its index in the list. A layer that turns paths into the system's own form does it once for both.
+class SourcePaths {
+public:
+    virtual ~SourcePaths() = default;
+    // As FileLayer::SizeOf and FileLayer::FactsOf for the source with this index.
+    virtual std::optional<std::uint64_t> SizeOf(std::size_t index) = 0;
+    virtual FileFacts FactsOf(std::size_t index) = 0;
+    // As FileLayer::OpenSource.
+    virtual OpenResult Open(std::size_t index) = 0;
+};
+
 // The operating system's files, as the join needs them. Paths are handed to the system whole: never shortened,
 // never made absolute. An empty path names a standard stream, which is used as it is and never closed.
 class FileLayer {
@@ -85,6 +98,9 @@ public:
     virtual std::optional<std::uint64_t> SizeOf(std::u16string_view /*path*/) { return std::nullopt; }
     // Both at once, for a caller that needs both: a layer that finds them with one look-up says so here.
     virtual FileFacts FactsOf(std::u16string_view path) { return {IdentityOf(path), SizeOf(path)}; }
+    // The sources of a join, which must outlive what this returns. Unless a layer does better, each call goes to
+    // the layer's own call for the source's path.
+    virtual std::unique_ptr<SourcePaths> SourcesOf(const SourceList& sources);
 
     // Copies as much of the rest of source to the end of target as the system can without passing it through the
     // caller's memory, and leaves both where it stopped. Returns true only when the system reported the source's

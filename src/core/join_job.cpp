@@ -55,16 +55,17 @@ struct SourceSizes {
 // Looks up every source once, for its size and, when the target holds data (targetHeld), whether it is the target:
 // emptying a target that is also a source would destroy that source before it is read, and reading a file while
 // appending to it never ends. Identity, not the name, decides: a link or another spelling reaches the same file.
-SourceSizes LookUpSources(const SourceList& sources, FileLayer& files, bool targetHeld,
+SourceSizes LookUpSources(SourcePaths& sources, std::size_t count, bool targetHeld,
                           const std::optional<FileIdentity>& targetId, std::u16string_view targetPath) {
     const bool compare = targetHeld && targetId.has_value();
     SourceSizes sizes;
+    sizes.each.reserve(count);
     bool known = true;
-    for (const std::u16string& path : sources) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (!known && !compare) {
             break;
         }
-        const FileFacts facts = compare ? files.FactsOf(path) : FileFacts{std::nullopt, files.SizeOf(path)};
+        const FileFacts facts = compare ? sources.FactsOf(i) : FileFacts{std::nullopt, sources.SizeOf(i)};
         if (compare && facts.identity == targetId) {
             throw TargetIsSourceError(targetPath);
         }
@@ -96,7 +97,8 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     // A target that holds something is checked against every source before it is emptied. An empty one has
     // nothing to lose: the comparison below, made as each source is opened, is enough, and costs no look-up of a
     // path beyond the one for the share.
-    const SourceSizes sizes = LookUpSources(sources, files, !created && !emptyWhenOpened, targetId, target);
+    const auto paths = files.SourcesOf(sources);
+    const SourceSizes sizes = LookUpSources(*paths, sources.size(), !created && !emptyWhenOpened, targetId, target);
     Check(out->Empty(), target);
 
     const std::uint64_t total = sizes.total;
@@ -105,7 +107,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     for (std::size_t i = 0; i < sources.size(); ++i) {
         progress.MarkSource(i);
         const std::u16string& path = sources[i];
-        const auto in = OpenOrThrow(files.OpenSource(path), path);
+        const auto in = OpenOrThrow(paths->Open(i), path);
         // Reading the target as a source would read back what this join writes, without end. Every source is
         // compared on the descriptor that is read, whatever the target held: a path can come to name the target
         // after it was looked up (a link made while an earlier source is copied).
@@ -125,9 +127,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
             CopyToEnd(*in, path, *out, target, block);
         }
         Check(in->Close(), path);
-        std::u16string status = u"Bearbeitet: ";
-        status += path;
-        progress.ShowProgress(status);
+        progress.SourceCopied(path);
         progress.RepaintNow();
         if (total) {
             done += sizes.each[i];

@@ -2,15 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kettwerk {
 
 // Receives what a running join wants the user to see. The join calls these on the thread it runs on (the window
 // runs it on a thread of its own and relays the calls), in a fixed order:
-// ShowShare before the first source; per source MarkSource, then (once the source is copied) ShowProgress,
-// RepaintNow and ShowShare; at the end ShowProgress with "Fertig!". A receiver must not throw for ordinary display
-// work; whatever it throws ends the join.
+// ShowShare before the first source; per source MarkSource, then (once the source is copied) SourceCopied (which
+// shows its "Bearbeitet: " text through ShowProgress), RepaintNow and ShowShare; at the end ShowProgress with
+// "Fertig!". A receiver must not throw for ordinary display work; whatever it throws ends the join.
 class JoinProgress {
 public:
     virtual ~JoinProgress() = default;
@@ -19,6 +20,13 @@ public:
     virtual void MarkSource(std::size_t index) = 0;
     // A status text for the user ("Bearbeitet: <path>" or "Fertig!").
     virtual void ShowProgress(std::u16string_view text) = 0;
+    // The source with this path is copied. Shows "Bearbeitet: " followed by the path; a receiver that shows no
+    // text overrides this, so that a join of many small sources does not build a text per source for nobody.
+    virtual void SourceCopied(std::u16string_view path) {
+        std::u16string text = u"Bearbeitet: ";
+        text += path;
+        ShowProgress(text);
+    }
     // A source is done: what the user should see of it may be painted now, not only when the join ends.
     virtual void RepaintNow() = 0;
     // How much of the join is done: the bytes of the sources copied so far and of all of them, by their sizes as

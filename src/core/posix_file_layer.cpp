@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "errno_codes.h"
 #include "file_layer.h"
@@ -29,14 +30,15 @@ IoCode LastError() {
 // carried through as escapes. A text that no name produces cannot be handed over unchanged, and any other form
 // would name a different file.
 std::optional<std::string> SystemPath(std::u16string_view path) {
-    if (path.find(u'\0') != std::u16string_view::npos) {
+    std::string bytes;
+    if (!AppendPathBytes(path, bytes) || bytes.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    return PathBytesFromUtf16(path);
+    return bytes;
 }
 
 // ENOENT on a source means "no such file" unless it is a folder on the way that is missing.
-IoCode MissingSourceCode(const std::string& path) {
+IoCode MissingSourceCode(const char* path) {
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
@@ -185,6 +187,109 @@ OpenResult StandardStream(int fd) {
     return {kIoOk, std::make_unique<PosixFile>(present ? fd : -1, false)};
 }
 
+// Never on descriptors 0 to 2: where the process lacks a standard stream, a file there would be taken for that
+// stream, by this join (a target read back as standard input) or by anyone writing to standard error.
+int Open(const char* name, int flags) {
+    int fd;
+    do {
+        fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && fd <= STDERR_FILENO) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fd = moved;
+    }
+    return fd;
+}
+
+// The source these bytes name; nullptr is standard input.
+OpenResult OpenSourceNamed(const char* name) {
+    if (!name) {
+        return StandardStream(STDIN_FILENO);
+    }
+    // Read-only: the join never writes a source, so files on read-only media or without write rights join.
+    // Non-blocking only while opening: a named pipe without a writer would otherwise hold the open for good.
+    const int fd = Open(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return {errno == ENOENT ? MissingSourceCode(name) : LastError(), nullptr};
+    }
+    auto file = std::make_unique<PosixFile>(fd, true);
+    // Reads of regular files ignore the flag; a pipe or a device then waits for its data as any reader does.
+    if (!file->Native()) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            return {LastError(), nullptr};
+        }
+    }
+    return {kIoOk, std::move(file)};
+}
+
+// What the system knows of the file these bytes name now (nullptr: standard input), without opening it.
+std::optional<struct stat> StatNamed(const char* name) {
+    struct stat st {};
+    if (!name) {
+        return ::fstat(STDIN_FILENO, &st) == 0 ? std::optional(st) : std::nullopt;
+    }
+    return ::stat(name, &st) == 0 ? std::optional(st) : std::nullopt;
+}
+
+std::optional<std::uint64_t> RegularSize(const struct stat& st) {
+    return S_ISREG(st.st_mode) ? std::optional(static_cast<std::uint64_t>(st.st_size)) : std::nullopt;
+}
+
+FileFacts FactsFrom(const std::optional<struct stat>& st) {
+    return st ? FileFacts{RegularIdentity(*st), RegularSize(*st)} : FileFacts{};
+}
+
+// A join's sources, each turned into its bytes once, all in one buffer: a join of many small sources would
+// otherwise spend more on converting each path twice, and on a string for each, than on the system's calls.
+class PosixSourcePaths final : public SourcePaths {
+public:
+    explicit PosixSourcePaths(const SourceList& sources) {
+        std::size_t units = 0;
+        for (const auto& path : sources) {
+            units += path.size() + 1;
+        }
+        bytes_.reserve(units);  // one byte per unit for ASCII paths, which most are
+        at_.reserve(sources.size());
+        for (const auto& path : sources) {
+            const std::size_t start = bytes_.size();
+            const bool named =
+                !path.empty() && AppendPathBytes(path, bytes_) && bytes_.find('\0', start) == std::string::npos;
+            if (!named) {
+                bytes_.resize(start);
+            }
+            at_.push_back(path.empty() ? kStandardInput : named ? start : kInvalid);
+            bytes_ += '\0';
+        }
+    }
+
+    std::optional<std::uint64_t> SizeOf(std::size_t index) override {
+        const auto st = StatOf(index);
+        return st ? RegularSize(*st) : std::nullopt;
+    }
+    FileFacts FactsOf(std::size_t index) override { return FactsFrom(StatOf(index)); }
+    OpenResult Open(std::size_t index) override {
+        return at_[index] == kInvalid ? OpenResult{codes::kInvalidName, nullptr} : OpenSourceNamed(Name(index));
+    }
+
+private:
+    static constexpr std::size_t kStandardInput = std::string::npos;
+    static constexpr std::size_t kInvalid = std::string::npos - 1;  // no name has these bytes
+
+    const char* Name(std::size_t index) const {
+        return at_[index] == kStandardInput ? nullptr : bytes_.c_str() + at_[index];
+    }
+    std::optional<struct stat> StatOf(std::size_t index) const {
+        return at_[index] == kInvalid ? std::nullopt : StatNamed(Name(index));
+    }
+
+    std::string bytes_;            // every name, each ended by a NUL
+    std::vector<std::size_t> at_;  // where each source's name begins in bytes_
+};
+
 class PosixFileLayer final : public FileLayer {
 public:
     explicit PosixFileLayer(CopyMethod fastest) : fastest_(fastest) {}
@@ -205,10 +310,10 @@ public:
         }
         // Whether the open creates the file decides how the join guards against a target among its sources.
         bool created = true;
-        int fd = Open(*name, O_RDWR | O_CREAT | O_EXCL);
+        int fd = Open(name->c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EEXIST) {
             created = false;
-            fd = Open(*name, O_RDWR | O_CREAT);
+            fd = Open(name->c_str(), O_RDWR | O_CREAT);
         }
         if (fd < 0) {
             // Creating only fails with ENOENT when a folder on the path is missing.
@@ -219,79 +324,30 @@ public:
 
     OpenResult OpenSource(std::u16string_view path) override {
         if (path.empty()) {
-            return StandardStream(STDIN_FILENO);
+            return OpenSourceNamed(nullptr);
         }
         const auto name = SystemPath(path);
-        if (!name) {
-            return {codes::kInvalidName, nullptr};
-        }
-        // Read-only: the join never writes a source, so files on read-only media or without write rights join.
-        // Non-blocking only while opening: a named pipe without a writer would otherwise hold the open for good.
-        const int fd = Open(*name, O_RDONLY | O_NONBLOCK);
-        if (fd < 0) {
-            return {errno == ENOENT ? MissingSourceCode(*name) : LastError(), nullptr};
-        }
-        auto file = std::make_unique<PosixFile>(fd, true);
-        // Reads of regular files ignore the flag; a pipe or a device then waits for its data as any reader does.
-        if (!file->Native()) {
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-                return {LastError(), nullptr};
-            }
-        }
-        return {kIoOk, std::move(file)};
+        return name ? OpenSourceNamed(name->c_str()) : OpenResult{codes::kInvalidName, nullptr};
     }
 
-    std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
-        const auto st = StatOf(path);
-        return st ? RegularIdentity(*st) : std::nullopt;
-    }
+    std::optional<FileIdentity> IdentityOf(std::u16string_view path) override { return FactsOf(path).identity; }
+    std::optional<std::uint64_t> SizeOf(std::u16string_view path) override { return FactsOf(path).size; }
+    FileFacts FactsOf(std::u16string_view path) override { return FactsFrom(StatOf(path)); }
 
-    std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {
-        const auto st = StatOf(path);
-        return st ? RegularSize(*st) : std::nullopt;
-    }
-
-    FileFacts FactsOf(std::u16string_view path) override {
-        const auto st = StatOf(path);
-        return st ? FileFacts{RegularIdentity(*st), RegularSize(*st)} : FileFacts{};
+    std::unique_ptr<SourcePaths> SourcesOf(const SourceList& sources) override {
+        return std::make_unique<PosixSourcePaths>(sources);
     }
 
 private:
     CopyMethod fastest_;
 
-    static std::optional<std::uint64_t> RegularSize(const struct stat& st) {
-        return S_ISREG(st.st_mode) ? std::optional(static_cast<std::uint64_t>(st.st_size)) : std::nullopt;
-    }
-
     // What the system knows of the file path names now (the empty path: standard input), without opening it.
     static std::optional<struct stat> StatOf(std::u16string_view path) {
-        struct stat st {};
         if (path.empty()) {
-            return ::fstat(STDIN_FILENO, &st) == 0 ? std::optional(st) : std::nullopt;
+            return StatNamed(nullptr);
         }
         const auto name = SystemPath(path);
-        if (!name || ::stat(name->c_str(), &st) != 0) {
-            return std::nullopt;
-        }
-        return st;
-    }
-
-    // Never on descriptors 0 to 2: where the process lacks a standard stream, a file there would be taken for
-    // that stream, by this join (a target read back as standard input) or by anyone writing to standard error.
-    static int Open(const std::string& name, int flags) {
-        int fd;
-        do {
-            fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0 && fd <= STDERR_FILENO) {
-            const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            fd = moved;
-        }
-        return fd;
+        return name ? StatNamed(name->c_str()) : std::nullopt;
     }
 };
 

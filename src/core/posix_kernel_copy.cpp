@@ -38,10 +38,10 @@ struct KernelCopy {
     bool atEnd = false;  // the call reported 0: the source's end, not a failure
 };
 
-// Copies from the current positions until the call reports 0 or fails; the caller carries on from there. Each
-// call is one step of the target. Into a target that reserves ahead a step is small, and blocks are reserved for
-// what it may still copy of the `left` bytes the source is expected to hold: a step that only finds the end needs
-// none.
+// Copies from the current positions until the call reports 0 or fails; the caller carries on from there. A step of
+// the target moves at most `most` bytes, in as many calls as that takes: a small source's copy and the call that
+// finds its end share one. Into a target that reserves ahead a step is small, and blocks are reserved for what it
+// may still copy of the `left` bytes the source is expected to hold: a call that only finds the end needs none.
 template <typename Call>
 KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left, Call call) {
     const std::size_t most = reserve ? static_cast<std::size_t>(NativeFile::kReserveStep) : kKernelChunk;
@@ -50,13 +50,19 @@ KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left
         ssize_t moved;
         {
             const auto step = target.Step();
-            if (reserve && copy.bytes < left) {
-                target.ReserveFor(std::min<std::uint64_t>(most, left - copy.bytes));
-            }
-            moved = call(most);
+            std::size_t room = most;
+            do {
+                if (reserve && copy.bytes < left) {
+                    target.ReserveFor(std::min<std::uint64_t>(room, left - copy.bytes));
+                }
+                moved = call(room);
+                if (moved > 0) {
+                    target.EndMovedBy(static_cast<std::uint64_t>(moved));
+                    copy.bytes += static_cast<std::uint64_t>(moved);
+                    room -= static_cast<std::size_t>(moved);
+                }
+            } while (moved > 0 && room > 0);
             if (moved > 0) {
-                target.EndMovedBy(static_cast<std::uint64_t>(moved));
-                copy.bytes += static_cast<std::uint64_t>(moved);
                 continue;
             }
         }

@@ -80,7 +80,7 @@ std::size_t DecodeOne(std::string_view bytes, char32_t& cp) {
 // Encodes text, calling onLone for every unpaired surrogate; stops early when onLone returns false.
 template <typename OnLone>
 bool Encode(std::u16string_view text, std::string& out, OnLone onLone) {
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
@@ -115,8 +115,22 @@ std::u16string Utf16FromPathBytes(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> PathBytesFromUtf16(std::u16string_view text) {
-    std::string out;
+bool AppendPathBytes(std::u16string_view text, std::string& out) {
+    // Most paths are ASCII throughout: a byte per unit, nothing to decide. The loop copies every unit as if it were
+    // ASCII and finds out at the end whether one was not; without a branch per unit the compiler can take many
+    // units at once.
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* const to = out.data() + start;
+    char16_t all = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        all |= text[i];
+        to[i] = static_cast<char>(text[i]);
+    }
+    if (all < 0x80) {
+        return true;
+    }
+    out.resize(start);
     bool escaped = false;
     const bool encoded = Encode(text, out, [&escaped](std::string& o, char16_t u) {
         if (u < kEscapeBase + 0x80 || u > kEscapeBase + 0xFF) {
@@ -128,7 +142,12 @@ std::optional<std::string> PathBytesFromUtf16(std::u16string_view text) {
     });
     // Escaped bytes next to each other can form valid UTF-8 ("\xC3\xA9" is "é"): those name another file than
     // the text says, as no byte string reads back as that text.
-    if (!encoded || (escaped && Utf16FromPathBytes(out) != text)) {
+    return encoded && (!escaped || Utf16FromPathBytes(std::string_view(out).substr(start)) == text);
+}
+
+std::optional<std::string> PathBytesFromUtf16(std::u16string_view text) {
+    std::string out;
+    if (!AppendPathBytes(text, out)) {
         return std::nullopt;
     }
     return out;
