@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
-    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev xfsprogs at-spi2-core python3-pyatspi
+    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs at-spi2-core python3-pyatspi
         x11-xkb-utils orca)
 fi
 

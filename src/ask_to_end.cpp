@@ -4,7 +4,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "icon_search_paths.h"
+
 bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) {
+    LeaveOutIconPathsNotWorthSearching();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kettwerk"),
                     QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?\n"
                                    "Die Zieldatei bleibt dann unvollständig."),

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "icon_search_paths.h"
 #include "registry_closed.h"
 
 class QAbstractItemView;
@@ -77,6 +78,7 @@ private:
 // closed to the process meanwhile.
 template <class Dialog>
 Dialog* MakeDialog(QWidget* parent) {
+    LeaveOutIconPathsNotWorthSearching();
     const CurrentUserRegistryClosed closed;
     return new Dialog(parent);
 }

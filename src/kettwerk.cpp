@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "accelerators.h"
 #include "accessible_press.h"
 #include "accessible_window.h"
+#include "after_first_paint.h"
 #include "ask_to_end.h"
 #include "background_join.h"
 #include "dropped_files.h"
@@ -64,17 +66,19 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
     FormCreate(this);
 }
 
-TVerkettierenForm::~TVerkettierenForm() {
-    LetGo(OpenDialog1);
-    LetGo(SaveDialog1);
+TVerkettierenForm::~TVerkettierenForm() = default;
+
+void TVerkettierenForm::MakeDialogsWhenIdle() {
+    new AfterFirstPaint(this, [this] {
+        OpenDialog1.Get();
+        QTimer::singleShot(0, this, [this] { SaveDialog1.Get(); });
+    });
 }
 
 void TVerkettierenForm::CreateComponents() {
     setWindowTitle(QStringLiteral("Dateien verkettieren"));
 
-    OpenDialog1 = MakeDialog<TOpenDialog>(this);
     ListBox1 = new TListBox(this);
-    SaveDialog1 = MakeDialog<TSaveDialog>(this);
     Button1 = MakeButton(this, QStringLiteral("&Dateien hinzufügen"));
     LabeledEdit1 = new QLineEdit(this);
     EditLabel = new QLabel(QStringLiteral("Zieldatei:"), this);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "join_progress.h"
+#include "lazy_dialog.h"
 #include "source_list_box.h"
 
 class BackgroundJoin;
@@ -19,8 +20,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TOpenDialog;
-class TSaveDialog;
 
 // Runs one handler of the window it is given. The application shell supplies it: it shows whatever the handler
 // throws, over that window, and returns normally, so that no exception unwinds through the toolkit's frames.
@@ -37,10 +36,10 @@ public:
     explicit TVerkettierenForm(HandlerGuard guard, QWidget* parent = nullptr);
     ~TVerkettierenForm() override;
 
-    // The components, named as in the form's design.
-    TOpenDialog* OpenDialog1;
+    // The components, named as in the form's design. The dialogs are made when they are first used.
+    LazyDialog<TOpenDialog> OpenDialog1{this};
     TListBox* ListBox1;
-    TSaveDialog* SaveDialog1;
+    LazyDialog<TSaveDialog> SaveDialog1{this};
     QPushButton* Button1;
     QLineEdit* LabeledEdit1;
     QLabel* EditLabel;  // the label bound to LabeledEdit1
@@ -60,6 +59,10 @@ public:
     // Files handed over at start or by a later start (as a drop's, URIs of local files): listed as if dropped,
     // held during a join like a drop, and the window raised.
     void TakeHandedOver(const QByteArray& uriList);
+    // Makes the two file dialogs, one after the other, in idle moments once the window has been painted: making Qt's
+    // file dialog takes longer than the rest of the window together, and the first dialog then opens as quickly as
+    // later ones. A dialog needed before is made then.
+    void MakeDialogsWhenIdle();
 
     // JoinProgress
     void MarkSource(std::size_t index) override;

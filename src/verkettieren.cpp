@@ -10,6 +10,7 @@
 #include <new>
 
 #include "close_signals.h"
+#include "icon_search_paths.h"
 #include "join_error.h"
 #include "kettwerk.h"
 #include "process_start.h"
@@ -47,6 +48,7 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow) {
     QPointer<QWidget> active = QApplication::activeWindow() ? QApplication::activeWindow() : mainWindow;
     QPointer<QWidget> focus = QApplication::focusWidget();
 
+    LeaveOutIconPathsNotWorthSearching();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kettwerk"), text, QMessageBox::Ok, active);
     box.setTextFormat(Qt::PlainText);  // a path may hold "<" or "&": it is text, never markup
     box.exec();
@@ -89,11 +91,15 @@ bool KettwerkApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QIcon WindowIcon() {
-    // The square pictures the package installs, 16 to 256 pixels, where the build rendered them; the drawing of
-    // MAINICON itself otherwise.
+    // The square pictures the package installs, where the build rendered them; the drawing of MAINICON itself
+    // otherwise. Up to 128 pixels: title bars and task bars draw 16 to 64 (at twice the density), and every size is
+    // decoded and handed to the window system as the window is made, 256 pixels alone more than all the others
+    // together. Larger pictures come from the installed icon files (and on Windows from the program's resource).
     QIcon icon;
     for (const QString& size : QDir(QStringLiteral(":/kettwerk/icons")).entryList(QDir::Dirs)) {
-        icon.addFile(QStringLiteral(":/kettwerk/icons/%1/kettwerk.png").arg(size));
+        if (size.section(u'x', 0, 0).toInt() <= kLargestWindowIcon) {
+            icon.addFile(QStringLiteral(":/kettwerk/icons/%1/kettwerk.png").arg(size));
+        }
     }
     if (icon.isNull()) {
         icon.addFile(QStringLiteral(":/kettwerk/MAINICON.xpm"));
@@ -148,6 +154,7 @@ int RunKettwerk(int& argc, char** argv) {
         VerkettierenForm.TakeHandedOver(uriList);
     });
     VerkettierenForm.show();
+    VerkettierenForm.MakeDialogsWhenIdle();
     if (!handedOver.isEmpty()) {
         // From the event loop, as a drop comes: a box about what the list left out needs the running loop.
         QMetaObject::invokeMethod(

@@ -41,7 +41,8 @@ private:
 // Where settings would go: a path under /proc, where no folder can be made, so that nothing is read or written.
 inline constexpr char kNoSettingsPath[] = "/proc/self/kettwerk-keeps-no-settings";
 
-// The program's icon for its windows: every size the package installs.
+// The program's icon for its windows: the sizes the package installs, up to this many pixels.
+inline constexpr int kLargestWindowIcon = 128;
 QIcon WindowIcon();
 
 // Start-up's work on the application object before the main window exists: the icon, Qt's German texts (kept

@@ -25,7 +25,7 @@ entry="$(dirname "$0")/../../src/resources/de.kettwerk.kettwerk.desktop"
 wm_class="$(grep '^StartupWMClass=' "$entry" | cut -d= -f2)"
 xprop -id "$win" WM_CLASS | grep -q ", \"$wm_class\"$" || fail "WM_CLASS is $(xprop -id "$win" WM_CLASS)"
 icons="$(xprop -len 1000000 -id "$win" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')"
-[[ "$icons" == *"Icon (16 x 16)"* && "$icons" == *"Icon (256 x 256)"* ]] ||
+[[ "$icons" == *"Icon (16 x 16)"* && "$icons" == *"Icon (128 x 128)"* && "$icons" != *"Icon (256 x 256)"* ]] ||
     fail "the window's icons are: $icons"
 
 # Focus starts in the list; two tabs reach the target edit. An empty list joins into an empty target.

@@ -142,7 +142,8 @@ void ShellTest::startUpGivesTheIconAndKeepsNoSettings() {
     QVERIFY(!icon.isNull());
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    // 256 pixels is installed, but not given to windows.
+    QCOMPARE(sizes, QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
     QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
 #if defined(Q_OS_WIN)

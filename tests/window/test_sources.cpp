@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "dropped_files.h"
 #include "error_box.h"
 #include "file_dialogs.h"
+#include "icon_search_paths.h"
 #include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
@@ -65,6 +67,9 @@ private slots:
     void closedDialogLeavesNoCompletionOpen();
     void qtDialogHasThePartsTheDialogsReachFor();
     void sideBarOffersTheComputerHomeAndDrives();
+    void dialogsAreMadeWhenNeededOrOnceTheWindowIsIdle();
+    void iconPathsWithoutUseAreLeftOut_data();
+    void iconPathsWithoutUseAreLeftOut();
 
 private:
     kettwerk::testing::UnansweredWindows unanswered_;
@@ -532,6 +537,75 @@ void SourcesTest::sideBarOffersTheComputerHomeAndDrives() {
     auto form = ShownForm();
     QCOMPARE(form->OpenDialog1->sidebarUrls(), form->SaveDialog1->sidebarUrls());
     QVERIFY(form->OpenDialog1->sidebarUrls().contains(QUrl::fromLocalFile(QDir::homePath())));
+}
+
+// Making Qt's dialog takes longer than the rest of the window: a window makes none at start, either one when it is
+// first used, and both in idle moments after its first paint when asked to (as the program asks).
+void SourcesTest::dialogsAreMadeWhenNeededOrOnceTheWindowIsIdle() {
+    const auto dialogs = [](QWidget* form) { return form->findChildren<QFileDialog*>().size(); };
+    {
+        auto form = ShownForm();
+        QTest::qWait(50);
+        QCOMPARE(dialogs(form.get()), 0);
+        form->SaveDialog1->PresetNextAnswer(std::nullopt);
+        form->Button2->click();
+        QCOMPARE(dialogs(form.get()), 1);
+        QVERIFY(form->SaveDialog1.Made() && !form->OpenDialog1.Made());
+    }
+    {
+        TVerkettierenForm form(RunGuarded);
+        form.MakeDialogsWhenIdle();
+        QTest::qWait(50);
+        QCOMPARE(dialogs(&form), 0);  // not before the window is painted
+        form.show();
+        QTRY_COMPARE(dialogs(&form), 2);
+    }
+}
+
+// Themes in folders, each named by what it holds: "cached" (an icon cache newer than the copy), "apps" (only
+// programs' icons), "actions" (an icon of another kind), "index" (an index.theme and nothing else).
+void SourcesTest::iconPathsWithoutUseAreLeftOut_data() {
+    QTest::addColumn<QStringList>("copies");  // one search path each: "theme:kind", several separated by "+"
+    QTest::addColumn<QList<bool>>("worth");
+    QTest::newRow("a cache") << QStringList{"hicolor:cached"} << QList<bool>{true};
+    QTest::newRow("programs' icons without a cache") << QStringList{"hicolor:apps"} << QList<bool>{false};
+    QTest::newRow("an index.theme only") << QStringList{"Adwaita:index"} << QList<bool>{false};
+    QTest::newRow("an icon of another kind") << QStringList{"hicolor:actions"} << QList<bool>{true};
+    QTest::newRow("no copy of these themes") << QStringList{"Other:apps"} << QList<bool>{true};
+    QTest::newRow("one useful copy keeps the path") << QStringList{"hicolor:apps+Adwaita:cached"} << QList<bool>{true};
+    QTest::newRow("each path by itself") << QStringList{"hicolor:cached", "hicolor:apps", "Adwaita:actions",
+                                                        "Adwaita:index+hicolor:apps"}
+                                         << QList<bool>{true, false, true, false};
+}
+
+void SourcesTest::iconPathsWithoutUseAreLeftOut() {
+    QFETCH(QStringList, copies);
+    QFETCH(QList<bool>, worth);
+    TempDir dir;
+    QStringList paths, expected;
+    for (int i = 0; i < copies.size(); ++i) {
+        const QString path = QString::fromStdString(dir.Path("icons" + std::to_string(i)));
+        for (const QString& copy : copies[i].split(u'+')) {
+            const QString theme = path + u'/' + copy.section(u':', 0, 0), kind = copy.section(u':', 1);
+            QVERIFY(QDir().mkpath(theme));
+            QFile(theme + QStringLiteral("/index.theme")).open(QIODevice::WriteOnly);
+            if (kind != QStringLiteral("index")) {
+                const QString folder = theme + (kind == QStringLiteral("actions") ? "/16x16/actions" : "/48x48/apps");
+                QVERIFY(QDir().mkpath(folder));
+                QFile(folder + QStringLiteral("/some.png")).open(QIODevice::WriteOnly);
+            }
+            if (kind == QStringLiteral("cached")) {
+                QFile cache(theme + QStringLiteral("/icon-theme.cache"));
+                QVERIFY(cache.open(QIODevice::WriteOnly));
+                cache.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+            }
+        }
+        paths << path;
+        if (worth[i]) {
+            expected << path;
+        }
+    }
+    QCOMPARE(IconSearchPathsWorthSearching(paths, {QStringLiteral("Adwaita"), QStringLiteral("hicolor")}), expected);
 }
 
 void SourcesTest::cleanup() {
