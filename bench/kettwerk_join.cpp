@@ -1,6 +1,7 @@
-// The engine as a command, so that the benchmark can start it exactly like cat:
+// The engine as a command, so that the benchmarks can start it exactly like cat (or, on Windows, copy /b):
 //   kettwerk_join [--method copy_file_range|sendfile|read_write] TARGET SOURCE...
-// --method forces a slower way of copying, to compare with the plain read/write loop.
+// --method forces a slower way of copying, to compare with the plain read/write loop (the only one on Windows).
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,9 @@
 #include <string_view>
 
 #include "bench_util.h"
+#include "copy_method.h"
 #include "join_error.h"
 #include "join_job.h"
-#include "posix_file_layer.h"
 
 namespace {
 
@@ -29,6 +30,17 @@ void ReportPeakMemory() {
     }
 }
 
+// A method's name without case and underscores: "read_write" and CopyMethodName's "ReadWrite" are one.
+std::string Plain(std::string_view name) {
+    std::string plain;
+    for (const char c : name) {
+        if (c != '_') {
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return plain;
+}
+
 std::u16string FromUtf8Ascii(std::string_view text) {
     return {text.begin(), text.end()};  // benchmark paths are ASCII
 }
@@ -37,14 +49,17 @@ std::u16string FromUtf8Ascii(std::string_view text) {
 
 int main(int argc, char** argv) {
     // As the window does: a write past the file size limit or into a pipe without a reader is the join's error.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    kettwerk::CopyMethod method = kettwerk::CopyMethod::kCopyFileRange;
+#endif
+    kettwerk::CopyMethod method = kettwerk::kCopyMethods[0];
     if (argc > 2 && std::string(argv[1]) == "--method") {
-        const std::string name = argv[2];
-        method = name == "read_write" ? kettwerk::CopyMethod::kReadWrite
-                 : name == "sendfile" ? kettwerk::CopyMethod::kSendFile
-                                      : kettwerk::CopyMethod::kCopyFileRange;
+        for (const kettwerk::CopyMethod m : kettwerk::kCopyMethods) {
+            if (Plain(kettwerk::CopyMethodName(m)) == Plain(argv[2])) {
+                method = m;
+            }
+        }
         argc -= 2;
         argv += 2;
     }
@@ -58,7 +73,7 @@ int main(int argc, char** argv) {
     }
     kettwerk::bench::Silent progress;
     try {
-        const auto files = kettwerk::MakePosixFileLayer(method);
+        const auto files = kettwerk::MakeFileLayer(method);
         kettwerk::JoinJob(FromUtf8Ascii(argv[1]), sources, progress, *files);
     } catch (const kettwerk::JoinError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -9,5 +9,5 @@ dir="$1" qt="$2"
 shift 2
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DKETTWERK_GUI=ON -DKETTWERK_BENCH=OFF "$@"
+    -DKETTWERK_GUI=ON -DKETTWERK_BENCH=ON "$@"
 cmake --build "$dir" -j "$(nproc)"
