@@ -204,7 +204,7 @@ void FileDialogBase::done(int result) {
     QFileDialog::done(result);
 }
 
-void LetGo(FileDialogBase* dialog) {
+void DiscardWithoutSavingSettings(FileDialogBase* dialog) {
     const CurrentUserRegistryClosed closed;
     if (closed.Closed()) {
         delete dialog;
@@ -296,6 +296,10 @@ QStringList TOpenDialog::SelectedInView() const {
     return paths;
 }
 
+// Instead of QFileDialog::accept, which in ExistingFiles mode refuses a typed name of a file that does not exist
+// (the join reports a missing source itself, in German, with its path) and reads the choice back from the name
+// field, a rendering of the view's selection that is cut at its length limit and ambiguous for names with quotes
+// or outer spaces. Only the dialog's own folder navigation is kept: one folder named goes into it.
 void TOpenDialog::accept() {
     if (namesInField_ && NameEdit()) {
         const QStringList typed = TypedFileNames(NameEdit()->text());

@@ -82,7 +82,7 @@ Dialog* MakeDialog(QWidget* parent) {
     const CurrentUserRegistryClosed closed;
     return new Dialog(parent);
 }
-void LetGo(FileDialogBase* dialog);
+void DiscardWithoutSavingSettings(FileDialogBase* dialog);
 
 // Several files at once, every file listed, no file type to choose, and a typed name of a file that does not
 // exist yet is taken as it is. What the user selected in the view is taken from the view, whole and in its

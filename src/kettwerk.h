@@ -37,23 +37,24 @@ public:
     ~TVerkettierenForm() override;
 
     // The components, named as in the form's design. The dialogs are made when they are first used.
-    LazyDialog<TOpenDialog> OpenDialog1{this};
-    TListBox* ListBox1;
-    LazyDialog<TSaveDialog> SaveDialog1{this};
-    QPushButton* Button1;
-    QLineEdit* LabeledEdit1;
-    QLabel* EditLabel;  // the label bound to LabeledEdit1
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QLabel* StaticText1;
-    QPushButton* Button4;
+    LazyDialog<TOpenDialog> OpenDialog1{this};  // "Öffnen": the sources to add, several at once
+    TListBox* ListBox1;                         // the sources, in the order they are joined ("Quelldateien")
+    LazyDialog<TSaveDialog> SaveDialog1{this};  // "Speichern unter": the target's name
+    QPushButton* Button1;                       // "&Dateien hinzufügen": opens OpenDialog1
+    QLineEdit* LabeledEdit1;                    // the target's name
+    QLabel* EditLabel;                          // "Zieldatei:", the label bound to LabeledEdit1
+    QPushButton* Button2;                       // "&Zieldatei festlegen": opens SaveDialog1
+    QPushButton* Button3;                       // "Ver&kettieren": runs the join
+    QLabel* StaticText1;                        // the instructions (InstructionsText)
+    QPushButton* Button4;                       // "Liste &löschen": empties ListBox1
 
-    // Handlers. Each runs inside the shell's guard; none catches anything.
-    void Starten1Click(QObject* Sender);
-    void FormCreate(QObject* Sender);
-    void Button2Click(QObject* Sender);
-    void Button1Click(QObject* Sender);
-    void Button4Click(QObject* Sender);
+    // Handlers. Each runs inside the shell's guard, which shows what it throws; none handles a failure itself
+    // (Starten1Click catches the join's only to bring the list and the caption up to date, and throws it on).
+    void Starten1Click(QObject* Sender);  // Button3: joins ListBox1's rows into LabeledEdit1's name
+    void FormCreate(QObject* Sender);     // as the window is made: the instructions, sized to their text
+    void Button2Click(QObject* Sender);   // Button2: the target's name from SaveDialog1
+    void Button1Click(QObject* Sender);   // Button1: sources from OpenDialog1, one file with its run of parts
+    void Button4Click(QObject* Sender);   // Button4: the list emptied
     // Files dropped from the file manager anywhere on the window.
     void WMDropFiles(QDropEvent* Message);
     // Files handed over at start or by a later start (as a drop's, URIs of local files): listed as if dropped,

@@ -11,7 +11,7 @@ public:
     explicit LazyDialog(QWidget* parent) : parent_(parent) {}
     ~LazyDialog() {
         if (dialog_) {
-            LetGo(dialog_);
+            DiscardWithoutSavingSettings(dialog_);
         }
     }
     LazyDialog(const LazyDialog&) = delete;

@@ -124,7 +124,8 @@ void PrepareApplication(QTranslator& translator) {
     QApplication::setApplicationName(QStringLiteral("Kettwerk"));
     // The program keeps nothing between runs, but Qt's file dialog stores its history and last folder in the
     // user's settings. Pointed at a place that cannot exist, it neither reads nor writes them. (On Windows these
-    // settings live in the registry, which this does not reach; LetGo closes it while a dialog goes.)
+    // settings live in the registry, which this does not reach; DiscardWithoutSavingSettings closes it while a dialog
+    // goes.)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kNoSettingsPath));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kNoSettingsPath));
 }
