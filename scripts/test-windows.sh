@@ -19,7 +19,7 @@ if [[ ! -x "$drag_source" ]]; then
     cmake --build build/test-release --target drag_source >&2
     drag_source="$PWD/build/test-release/tests/e2e/drag_source"
 fi
-scripts/build-windows.sh "$dir" "$qt" -DKETTWERK_TESTS=ON
+scripts/build-windows.sh "$dir" "$qt" -DKETTWERK_TESTS=ON -DKETTWERK_WERROR=ON
 
 source scripts/wine-env.sh "$dir/wineprefix" "$qt"
 export TMPDIR="$dir/tmp"

@@ -18,12 +18,13 @@ run_suite() {
 }
 
 echo "== release build"
-run_suite build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON
+run_suite build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_WERROR=ON
 echo "== formatting (.clang-format)"
 cmake --build build/test-release --target check-format
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF
+    run_suite build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF \
+        -DKETTWERK_WERROR=ON
 echo "== the Windows program (mingw-w64, Qt for Windows from the cache), its suites, installer and zip under wine"
 scripts/test-windows.sh
 echo "== Debian package (lintian, desktop entry, AppStream, install into a clean Debian 12 root)"

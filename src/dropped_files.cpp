@@ -108,7 +108,8 @@ DroppedNames NamesOfUriList(const QByteArray& uriList) {
             continue;
         }
         const QByteArray& bytes = std::get<QByteArray>(path);
-        const std::u16string name = kettwerk::Utf16FromPathBytes(std::string_view(bytes.data(), bytes.size()));
+        const std::u16string name =
+            kettwerk::Utf16FromPathBytes(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
         names.files << QString::fromStdU16String(name);
     }
     return names;

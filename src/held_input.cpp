@@ -97,11 +97,11 @@ std::shared_ptr<HeldInput::Press> HeldInput::PressOf(const QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto press = std::make_shared<Press>();
-        openPresses_[mouse->button()] = press;
+        openPresses_[static_cast<int>(mouse->button())] = press;
         return press;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        const auto open = openPresses_.find(mouse->button());
+        const auto open = openPresses_.find(static_cast<int>(mouse->button()));
         if (open == openPresses_.end()) {
             return nullptr;  // pressed before the window became busy
         }

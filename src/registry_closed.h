@@ -15,6 +15,7 @@ public:
     bool Closed() const { return closed_; }
 
 private:
-    void* deleted_ = nullptr;  // the deleted key's handle (an HKEY), which HKEY_CURRENT_USER now means
+    [[maybe_unused]] void* deleted_ = nullptr;  // the deleted key's handle (an HKEY), which HKEY_CURRENT_USER now
+                                                // means; Windows only
     bool closed_ = false;
 };

@@ -76,16 +76,16 @@ void TListBox::startDrag(Qt::DropActions) {
     if (row < 0) {
         return;
     }
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kRowFormat), QByteArray::number(row));
+    auto* carried = new QMimeData;
+    carried->setData(QString::fromLatin1(kRowFormat), QByteArray::number(row));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(carried);
     drag->exec(Qt::MoveAction);
 }
 
-int TListBox::RowDragged(const QMimeData* data) const {
+int TListBox::RowDragged(const QMimeData* carried) const {
     bool ok = false;
-    const int row = data ? data->data(QString::fromLatin1(kRowFormat)).toInt(&ok) : -1;
+    const int row = carried ? carried->data(QString::fromLatin1(kRowFormat)).toInt(&ok) : -1;
     return ok && row >= 0 && row < count() ? row : -1;
 }
 

@@ -20,7 +20,7 @@ public:
     using QListWidget::QListWidget;
 
     // The row a drag of this list carries, or -1 for any other drag.
-    int RowDragged(const QMimeData* data) const;
+    int RowDragged(const QMimeData* carried) const;
     // The row a drop at `at` (in the list's own coordinates) lands on: the row there, or the last below them.
     int RowAt(QPoint at) const;
     // Moves a row to another place and marks it there; nothing for rows that are not in the list.
