@@ -36,13 +36,12 @@ join_exe="$(windows_path "$build/bench/kettwerk_join.exe")"
 
 now() { date +%s%N; }
 
-# median_spread FILE: "median (min–max)" of the numbers in FILE
-median_spread() {
-    sort -g "$1" | awk '{ v[NR] = $1 } END {
+# median FILE [spread]: the median of the numbers in FILE; with "spread", as "median (min–max)"
+median() {
+    sort -g "$1" | awk -v spread="${2:-}" '{ v[NR] = $1 } END {
         m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%.2f (%.2f–%.2f)", m, v[1], v[NR] }'
+        if (spread) printf "%.2f (%.2f–%.2f)", m, v[1], v[NR]; else printf "%.3f", m }'
 }
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # timed STATE TOOL: seconds of one run of TOOL (copy, copy_sync, kettwerk) into "ziel" in the current folder,
 # which is removed first (STATE new) or left as the last run wrote it (truncated); dirty pages are written back
@@ -95,7 +94,7 @@ row() {
             awk -v a="${took[kettwerk]}" -v b="${took[copy]}" 'BEGIN { print a / b }' >>"$vs_copy"
             awk -v a="${took[kettwerk]}" -v b="${took[copy_sync]}" 'BEGIN { print a / b }' >>"$vs_sync"
         done
-        echo "| $dir | $label | $state | $(median "$copy_times") | $(median "$join_times") | $(median_spread "$vs_copy") | $(median_spread "$vs_sync") |"
+        echo "| $dir | $label | $state | $(median "$copy_times") | $(median "$join_times") | $(median "$vs_copy" spread) | $(median "$vs_sync" spread) |"
     done
     cd "$root"
     rm -rf "$work"

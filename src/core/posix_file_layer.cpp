@@ -26,15 +26,17 @@ IoCode LastError() {
     return WindowsCodeFromErrno(errno);
 }
 
-// The bytes of the name the path stands for, without NUL: UTF-8, with the bytes of names that are not UTF-8
-// carried through as escapes. A text that no name produces cannot be handed over unchanged, and any other form
-// would name a different file.
+// Appends the bytes of the name the path stands for, without NUL: UTF-8, with the bytes of names that are not UTF-8
+// carried through as escapes. False (bytes then holds part of them) for a text that no name produces: it cannot be
+// handed over unchanged, and any other form would name a different file.
+bool AppendSystemPath(std::u16string_view path, std::string& bytes) {
+    const std::size_t start = bytes.size();
+    return AppendPathBytes(path, bytes) && bytes.find('\0', start) == std::string::npos;
+}
+
 std::optional<std::string> SystemPath(std::u16string_view path) {
     std::string bytes;
-    if (!AppendPathBytes(path, bytes) || bytes.find('\0') != std::string::npos) {
-        return std::nullopt;
-    }
-    return bytes;
+    return AppendSystemPath(path, bytes) ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
 // ENOENT on a source means "no such file" unless it is a folder on the way that is missing.
@@ -256,8 +258,7 @@ public:
         at_.reserve(sources.size());
         for (const auto& path : sources) {
             const std::size_t start = bytes_.size();
-            const bool named =
-                !path.empty() && AppendPathBytes(path, bytes_) && bytes_.find('\0', start) == std::string::npos;
+            const bool named = !path.empty() && AppendSystemPath(path, bytes_);
             if (!named) {
                 bytes_.resize(start);
             }
@@ -266,10 +267,7 @@ public:
         }
     }
 
-    std::optional<std::uint64_t> SizeOf(std::size_t index) override {
-        const auto st = StatOf(index);
-        return st ? RegularSize(*st) : std::nullopt;
-    }
+    std::optional<std::uint64_t> SizeOf(std::size_t index) override { return FactsOf(index).size; }
     FileFacts FactsOf(std::size_t index) override { return FactsFrom(StatOf(index)); }
     OpenResult Open(std::size_t index) override {
         return at_[index] == kInvalid ? OpenResult{codes::kInvalidName, nullptr} : OpenSourceNamed(Name(index));
