@@ -66,12 +66,23 @@ window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head 
 title_of() { xdotool getwindowname "$1" 2>/dev/null; }
 
 # Starts openbox on the display, as a desktop session has a window manager, and waits until it manages windows.
+# An openbox that ended before it managed the screen is started again, twice at most: on a machine busy with
+# other desktops its start was once seen to fail, and a test of the program should not fail for that. What it
+# said is told when it never came up.
 e2e_start_wm() {
-    openbox --sm-disable >/dev/null 2>&1 &
-    E2E_WM_PID=$!
-    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "openbox did not start"
+    local log="$E2E_WORK/openbox.log" try
+    for try in 1 2 3; do
+        openbox --sm-disable >>"$log" 2>&1 &
+        E2E_WM_PID=$!
+        wait_for 'wm_manages || ! kill -0 "$E2E_WM_PID" 2>/dev/null' 60
+        wm_manages && return 0
+        kill "$E2E_WM_PID" 2>/dev/null || true
+        wait "$E2E_WM_PID" 2>/dev/null || true
+        echo "openbox, try $try, ended or did not come up" >>"$log"
+    done
+    fail "openbox did not start: $(tail -n 20 "$log")"
 }
+wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 # The centre of a control in screen coordinates, from its place at 120 dpi scaled as the window scales it: the
 # client area is 633 pixels wide at 120 dpi.
