@@ -19,8 +19,8 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
         dbus-daemon)
 fi
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(clang-format lintian desktop-file-utils appstream mmdebstrap)
-    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs at-spi2-core python3-pyatspi
+    packages+=(clang-format lintian desktop-file-utils appstream appstream-compose mmdebstrap)
+    packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs e2fsprogs at-spi2-core python3-pyatspi
         x11-xkb-utils orca)
 fi
 

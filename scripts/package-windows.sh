@@ -23,7 +23,9 @@ mkdir -p "$portable/platforms" "$portable/styles" "$portable/translations"
 cp "$dir/src/kettwerk.exe" "$portable/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$portable/"
 cp "$qt/plugins/platforms/qwindows.dll" "$portable/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
+# Qt chooses the style by the running Windows: windowsvista, or windows11 from Qt 6.7 on (one plugin holds both
+# there); whatever style plugins this Qt has are shipped.
+cp "$qt"/plugins/styles/*.dll "$portable/styles/"
 cp "$qt/translations/qtbase_de.qm" "$portable/translations/"
 # The one C++ runtime of the whole process: Qt's DLLs and the program use the same.
 for runtime in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do

@@ -2,8 +2,9 @@
 #   source wine-env.sh PREFIX QT-FOLDER
 # Sets the prefix and the search path for the DLLs: Qt's and the mingw runtime's, which the programs link
 # dynamically. wine_start starts one persistent wineserver and makes the prefix once; wine_stop ends the server.
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+wine="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh"
+wineserver="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wineserver.sh"
+export WINESERVER="$wineserver"
 # Without Mono, Gecko and the menu builder: the last would put desktop entries and icons of what is installed
 # into the user's home.
 export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64

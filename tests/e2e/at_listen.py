@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Listens on the accessibility bus as a screen reader does and prints, one a line, what an application tells of
-# itself: "name TEXT" when a window's name changes, "row NAME" when a row of a list becomes selected, "window
-# TITLE" when a window opens. Prints "bereit" once it listens; ends after SECONDS.
+# itself: "name TEXT" when a window's name changes or it announces one, "row NAME" when a row of a list becomes
+# selected, "window TITLE" when a window opens. Prints "bereit" once it listens; ends after SECONDS.
 #   at_listen.py APPLICATION SECONDS
 import sys
 
@@ -24,6 +24,11 @@ def on_name(event):
         print("name", event.source.name, flush=True)
 
 
+def on_announcement(event):
+    if of_application(event) and isinstance(event.any_data, str):
+        print("name", event.any_data, flush=True)
+
+
 def on_selected(event):
     if of_application(event) and event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_LIST_ITEM:
         print("row", event.source.name, flush=True)
@@ -35,6 +40,8 @@ def on_window(event):
 
 
 pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+# With Qt 6.8 and later the window tells its new names as announcements.
+pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 pyatspi.Registry.registerEventListener(on_window, "window:activate")
 pyatspi.Registry.registerEventListener(on_selected, "object:state-changed:selected")
 GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)

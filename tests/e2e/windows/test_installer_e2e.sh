@@ -46,10 +46,18 @@ wait_for '! kill -0 "$installer_pid" 2>/dev/null' 20 || fail "the cancelled inst
 before="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
 
 "$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the silent install ended with $?"
-for file in kettwerk.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+for file in kettwerk.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
     translations/qtbase_de.qm libstdc++-6.dll Deinstallieren.exe LIZENZ.txt LIZENZ-Qt.txt LIZENZEN-Bestandteile.txt; do
     [[ -f "$folder/$file" ]] || fail "not installed: $file"
 done
+# The styles Qt picks from by the running Windows, named in the plugins' metadata: the Vista style, and with Qt
+# 6.7 and later the Windows 11 style.
+styles="$(cat "$folder"/styles/*.dll 2>/dev/null | strings)" || true
+[[ "$styles" == *windowsvista* ]] || fail "no windowsvista style installed"
+qt_version="$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$qt"/lib/cmake/Qt6/Qt6ConfigVersion*.cmake)"
+if [[ "$qt_version" != 6.[0-6].* ]]; then
+    [[ "$styles" == *windows11* ]] || fail "no windows11 style installed beside windowsvista"
+fi
 # The notices name the licence of each library built into what is shipped.
 for licensed in "src/3rdparty/freetype" "src/3rdparty/harfbuzz-ng" "License: libpng" "src/3rdparty/pcre2" \
     "License: Zlib" "winpthreads" "GCC RUNTIME LIBRARY EXCEPTION"; do
