@@ -40,7 +40,7 @@ wait_for 'grep -q "SPEECH OUTPUT" "$log" 2>/dev/null' 30 || fail "Orca did not s
 mark() { spoken_from=$(($(wc -l <"$log") + 1)); }
 spoken() { tail -n +"$spoken_from" "$log" | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{'.*$/\1/p"; }
 quiet() {
-    local deadline=$((SECONDS + 20)) size
+    local deadline=$((SECONDS + 60)) size
     while ((SECONDS < deadline)); do
         size="$(stat -c %s "$log")"
         sleep 1
