@@ -35,19 +35,11 @@ host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 mingw_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
 recipe="$({ printf '%s\n' "${options[@]}"; cat "$project/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)"
 key="$(printf '%s' "$source_version-host$host_version-mingw$mingw_version-$recipe" | tr -c 'A-Za-z0-9._-' '_')"
-cache="${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}"
-qt="$cache/qt6-windows-$key"
-if [[ -f "$qt/.complete" ]]; then
-    echo "Qt for Windows from the cache: $qt" >&2
-    echo "$qt"
-    exit 0
-fi
-
-# Earlier keys are of no more use on this machine; each is about 80 MB.
-mkdir -p "$cache"
-find "$cache" -maxdepth 1 -name 'qt6-windows-*' ! -name "qt6-windows-$key" -exec rm -rf {} +
-work="$cache/qt6-windows-work"
-rm -rf "$work" "$qt"
+source "$project/scripts/cache-lib.sh"
+take_cached qt6-windows "$key" "Qt for Windows"
+qt="$entry"
+work="$kettwerk_cache/qt6-windows-work"
+rm -rf "$work"
 mkdir -p "$work"
 log="$work/build.log"
 fail() {

@@ -9,20 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 suite=trixie
-key="$(cat scripts/install-deps.sh "$0" | sha256sum | cut -c1-12)"
-cache="${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}"
-root="$cache/debian13-root-$key"
-if [[ -f "$root/.complete" ]]; then
-    echo "Debian 13 root from the cache: $root" >&2
-    echo "$root"
-    exit 0
-fi
-
-# Earlier keys are of no more use on this machine; each is a few gigabytes.
-mkdir -p "$cache"
-find "$cache" -maxdepth 1 -name 'debian13-root-*' ! -name "debian13-root-$key" -exec rm -rf {} +
-rm -rf "$root"
-log="$cache/debian13-root.log"
+source scripts/cache-lib.sh
+take_cached debian13-root "$(cat scripts/install-deps.sh "$0" | sha256sum | cut -c1-12)" "Debian 13 root"
+root="$entry"
+log="$kettwerk_cache/debian13-root.log"
 
 # The package archive this machine uses (its deb822 sources) with Debian 13's suites, else mmdebstrap's own
 # choice; the same archive serves source packages (Qt's, for the Windows program).

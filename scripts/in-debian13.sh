@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clone="$PWD"
-cache="${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}"
+source scripts/cache-lib.sh
+cache="$kettwerk_cache"
 root="$(scripts/debian13-root.sh | tail -n 1)"
 mkdir -p "$root$clone" "$root$cache"
 
