@@ -127,7 +127,17 @@ slow_source() {
 slow_source_end() { touch "$1.ende"; }
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
-contents_of() { cat "$1" 2>/dev/null || echo "(none)"; }
+# A file's text. Bash drops NUL bytes from what a command prints, so a MiB of zeros followed by "klein" would read
+# as "klein": a file with NUL bytes reads as its size instead.
+contents_of() {
+    if [[ ! -f "$1" ]]; then
+        echo "(none)"
+    elif tr -d '\0' <"$1" | cmp -s - "$1"; then
+        cat "$1"
+    else
+        echo "($(size_of "$1") bytes with NUL bytes)"
+    fi
+}
 
 # Starts the test's program ($app), lists [lang.002 (a pipe that sends 1 MiB and then stays open), SOURCES...] for
 # the target T1 in the work folder ($dir) and starts the join with Alt+K. Returns once the MiB is in T1: the join

@@ -127,7 +127,7 @@ echo "ok: a file size limit is shown as E/A-Fehler 223 and the program goes on"
 start_app prlimit --nofile=16: "$app"
 fill "$win" "$targets/wenige" "$dir/klein.003" "$dir/klein.003"
 xdotool key alt+k
-wait_for '[[ "$(cat "$targets/wenige" 2>/dev/null)" == kleinklein ]]' 10 || fail "with 16 descriptors: no join"
+wait_for '[[ "$(contents_of "$targets/wenige")" == kleinklein ]]' 10 || fail "with 16 descriptors: no join"
 stop_app
 echo "ok: a start with 16 descriptors works"
 echo "1 passed, 0 failed"

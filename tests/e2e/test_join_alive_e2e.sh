@@ -82,8 +82,8 @@ start_app "$app"
 fill "$win" "$targets/sofort" "$E2E_WORK/klein.003"
 read -r x y < <(clear_button "$win")
 xdotool key alt+k mousemove --sync "$x" "$y" click 1
-wait_for '[[ "$(cat "$targets/sofort" 2>/dev/null)" == klein ]]' 10 ||
-    fail "Alt+K then a click on 'Liste löschen' left '$(cat "$targets/sofort" 2>&1)'"
+wait_for '[[ "$(contents_of "$targets/sofort")" == klein ]]' 10 ||
+    fail "Alt+K then a click on 'Liste löschen' left '$(contents_of "$targets/sofort")'"
 # Alt+Shift+K is the same accelerator (the list is empty now: the join empties the target).
 xdotool key alt+shift+k
 wait_for '[[ -f "$targets/sofort" && ! -s "$targets/sofort" ]]' 10 || fail "Alt+Shift+K did not join"
@@ -96,7 +96,7 @@ sleep 0.3
 xdotool key alt+k mousemove --sync "$x" "$y" click 1
 sleep 0.3
 slow_source_end "$E2E_WORK/lang.002"
-wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(cat "$targets/zweimal" 2>/dev/null)" == klein ]]' 20 ||
+wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(contents_of "$targets/zweimal")" == klein ]]' 20 ||
     fail "the second join did not run on the whole list: $(stat -c %s "$targets/zweimal" 2>&1) bytes"
 
 # --- C: a close request during a join ends the program after the join, with the target complete.

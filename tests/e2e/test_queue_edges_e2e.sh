@@ -23,7 +23,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 rows() { "$at_rows" Kettwerk || echo none; }
 press() { "$at_press" Kettwerk "$1" >/dev/null || fail "no press of '$1' over AT-SPI"; }
 
-joined_again() { wait_for '[[ "$(size_of "$dir/T1")" == 5 && "$(contents_of "$dir/T1")" == klein ]]' 20; }
+joined_again() { wait_for '[[ "$(contents_of "$dir/T1")" == klein ]]' 20; }
 next_case() {
     stop_app
 }

@@ -61,7 +61,7 @@ xdotool type --delay 5 "$E2E_WORK/aus-dialog.bin"
 xdotool key Return
 wait_for '[[ -z "$(window_named "Speichern unter")" ]]' || fail "the save dialog did not close"
 xdotool key alt+k
-wait_for '[[ "$(cat "$E2E_WORK/aus-dialog.bin" 2>/dev/null)" == vorher ]]' || fail "the join after the dialogs failed"
+wait_for '[[ "$(contents_of "$E2E_WORK/aus-dialog.bin")" == vorher ]]' || fail "the join after the dialogs failed"
 
 # Closing asks nothing and ends with exit code 0.
 "$x11_close" "$win"
