@@ -30,11 +30,18 @@ options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
 
+# The names of file types in Qt's own file dialog come from its MIME database. Since 6.5 the one Qt carries is
+# Apache Tika's, which names types by their MIME name ("text/plain"); shared-mime-info's, which Qt carried up to
+# 6.4 and the desktops use, names them in German too ("Einfaches Textdokument"). It takes Tika's place (its
+# licence, GPL 2 or later, ships with the program).
+mime_database=/usr/share/mime/packages/freedesktop.org.xml
+mime_version="$(dpkg-query -W -f='${Version}' shared-mime-info)"
+
 source_version="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
 host_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 mingw_version="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
 recipe="$({ printf '%s\n' "${options[@]}"; cat "$project/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)"
-key="$(printf '%s' "$source_version-host$host_version-mingw$mingw_version-$recipe" | tr -c 'A-Za-z0-9._-' '_')"
+key="$(printf '%s' "$source_version-host$host_version-mingw$mingw_version-mime$mime_version-$recipe" | tr -c 'A-Za-z0-9._-' '_')"
 source "$project/scripts/cache-lib.sh"
 take_cached qt6-windows "$key" "Qt for Windows"
 qt="$entry"
@@ -62,6 +69,10 @@ fi
 echo "Fetching the source of qt6-base $source_version" >&2
 (cd "$work" && apt-get source -qq --only-source --download-only "qt6-base=$source_version" >>"$log" 2>&1 &&
     dpkg-source -x qt6-base_*.dsc src >>"$log" 2>&1) || fail
+tika="$work/src/src/corelib/mimetypes/3rdparty/tika-mimetypes.xml"
+if [[ -f "$tika" ]]; then
+    cp "$mime_database" "$tika"
+fi
 
 echo "Building Qt for Windows in $work (a few minutes; the log: $log)" >&2
 cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \

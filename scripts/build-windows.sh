@@ -7,7 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1" qt="$2"
 shift 2
-cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+# A toolchain is fixed when a build folder is first configured: one made with another Qt (an older cache entry,
+# since removed) is made anew.
+toolchain="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+if [[ -f "$dir/CMakeCache.txt" && "$(cat "$dir/qt-folder" 2>/dev/null)" != "$qt" ]]; then
+    rm -rf "$dir"
+fi
+mkdir -p "$dir"
+echo "$qt" >"$dir/qt-folder"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DKETTWERK_GUI=ON -DKETTWERK_BENCH=ON "$@"
 cmake --build "$dir" -j "$(nproc)"

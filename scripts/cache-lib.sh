@@ -13,6 +13,18 @@ take_cached() {
         exit 0
     fi
     mkdir -p "$kettwerk_cache"
-    find "$kettwerk_cache" -maxdepth 1 -name "$1-*" ! -name "$1-$2" -exec rm -rf {} +
-    rm -rf "$entry"
+    local other
+    while IFS= read -r -d '' other; do
+        remove_cached "$other"
+    done < <(find "$kettwerk_cache" -maxdepth 1 -name "$1-*" ! -name "$1-$2" -print0)
+    remove_cached "$entry"
+}
+
+# Removes an entry. A root whose maker was cut off may still have the host's /dev, /proc and /sys mounted in it:
+# those are let go first, and nothing on another file system is ever removed.
+remove_cached() {
+    findmnt -rn -o TARGET | awk -v top="$1/" 'index($0, top) == 1' | sort -r | while IFS= read -r mounted; do
+        umount -l "$mounted"
+    done
+    rm -rf --one-file-system "$1"
 }

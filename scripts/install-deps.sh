@@ -11,15 +11,20 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
-    packages+=(debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev)
+    # And makes the picture of the window for software centres under Xvfb.
+    # And makes the picture of the window for software centres under Xvfb; the metainfo is written for the
+    # system's AppStream version.
+    packages+=(build-essential debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev
+        xvfb openbox xdotool x11-utils imagemagick appstream)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
     packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick
         tesseract-ocr tesseract-ocr-deu locales
-        dbus-daemon)
+        dbus-daemon shared-mime-info)
 fi
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(clang-format lintian desktop-file-utils appstream appstream-compose mmdebstrap)
+    # appstream-compose reads the scalable icon through librsvg's image loader.
+    packages+=(clang-format lintian desktop-file-utils appstream appstream-compose librsvg2-common mmdebstrap)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs e2fsprogs at-spi2-core python3-pyatspi
         x11-xkb-utils orca)
 fi

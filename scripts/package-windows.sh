@@ -35,8 +35,9 @@ find "$portable" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip
 # The licences: the program's (GPL 3) and Qt's (LGPL 3, which builds on the GPL 3).
 cp LICENSE "$portable/LIZENZ.txt"
 cp /usr/share/common-licenses/LGPL-3 "$portable/LIZENZ-Qt.txt"
-# And of everything else inside, in one file: what Qt builds in (FreeType, HarfBuzz, libpng, PCRE2, zlib and more),
-# mingw-w64's winpthread and the GCC runtime, from the copyright files of the Debian packages they were built from.
+# And of everything else inside, in one file: what Qt builds in (FreeType, HarfBuzz, libpng, PCRE2, zlib and more,
+# and shared-mime-info's database of file types, see build-qt-windows.sh), mingw-w64's winpthread and the GCC
+# runtime, from the copyright files of the Debian packages they were built from.
 # With Windows line ends, for every editor there.
 #   notice TITLE DEBIAN-PACKAGE
 notice() {
@@ -49,6 +50,7 @@ notice() {
     printf 'Version 3 (LIZENZ-Qt.txt). Hier folgen die Lizenzen aller Bestandteile der mitgelieferten Bibliotheken.\n'
     notice "Qt $(dpkg-query -W -f='${Version}' qt6-base-dev) mit den darin enthaltenen Bibliotheken (FreeType, HarfBuzz, libpng, PCRE2, zlib, double-conversion, md4c und weitere)" \
         qt6-base-dev
+    notice "Die Datenbank der Dateitypen in Qt6Core.dll (shared-mime-info)" shared-mime-info
     notice "mingw-w64, darunter winpthread (libwinpthread-1.dll)" mingw-w64-common
     notice "GCC-Laufzeit (libstdc++-6.dll, libgcc_s_seh-1.dll): GPL 3 mit der GCC Runtime Library Exception" \
         gcc-mingw-w64-base

@@ -6,11 +6,12 @@
 # the end-to-end run uses; run alone, it builds that drag source itself.
 # Wine stays fast and cannot hang here: one prefix inside the build folder, made once with a single process, one
 # persistent wineserver for the whole run, warmed before CTest starts, and shut down after.
+#   test-windows.sh [BUILD-FOLDER]   (default build/test-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 qt="$(scripts/build-qt-windows.sh | tail -n 1)"
-dir="$PWD/build/test-windows"
+dir="$PWD/${1:-build/test-windows}"
 drag_source="${KETTWERK_DRAG_SOURCE:-$PWD/build/test-release/tests/e2e/drag_source}"
 if [[ ! -x "$drag_source" ]]; then
     # The drag helper is a Linux X client, as a file manager is; made here when the Linux build has not run.

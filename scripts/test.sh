@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test, on Debian 12 or 13: a release build, a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package, checked and installed into a clean root of
-# this Debian, and the Windows program (test-windows.sh: built against Qt for Windows made once from this Debian's
-# source and kept in a cache outside the clone, tested with its zip and installer under wine); then, on Debian 12
-# as root, the Debian 13 stage inside a cached Debian 13 root (test-debian13.sh). Any failure ends the script with
-# a non-zero status.
+# this Debian, and the Windows program (test-windows.sh: built against Qt for Windows made once from Debian 13's
+# source and kept in a cache outside the clone, tested with its zip and installer under wine). On Debian 12 as
+# root, Debian 13's part runs inside a cached Debian 13 root (test-debian13.sh): the release build, the package
+# and the Windows program. Any failure ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,13 +24,17 @@ echo "== $debian: the Debian package (lintian, desktop entry, AppStream, install
 deb="$(scripts/package.sh | tail -n 1)"
 scripts/check-package.sh "$deb"
 
-echo "== $debian: the Windows program on Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), its suites, installer and zip under wine"
-scripts/test-windows.sh
-
+windows() {
+    echo "== $debian: the Windows program on Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), its suites, installer and zip under wine"
+    scripts/test-windows.sh
+}
 if [[ "$debian" == "Debian 13" ]]; then
+    windows
     echo "skipped: the Debian 13 stage; this machine is Debian 13, and every stage above ran on it"
 elif [[ "$(id -u)" == 0 ]]; then
     scripts/in-debian13.sh scripts/test-debian13.sh
 else
+    # Without a Debian 13 root the Windows program is tested on this Debian's Qt, an older one than it ships with.
+    windows
     echo "skipped: the Debian 13 stage needs root (mmdebstrap and chroot make and enter its root)"
 fi

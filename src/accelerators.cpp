@@ -26,9 +26,11 @@ ImmediateAccelerators::ImmediateAccelerators(QWidget* window, QList<QPushButton*
         // Letter keys carry the upper-case letter's code. Alt+Shift+letter is the same accelerator.
         const Qt::Key key = Qt::Key(AcceleratorOf(button).toUpper().unicode());
         auto* shifted = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, key)), window_);
-        for (auto signal : {&QShortcut::activated, &QShortcut::activatedAmbiguously}) {
-            connect(shifted, signal, button, [button] { button->click(); });
-        }
+        // Each signal named where it is connected: a table of them would hold addresses fixed when the program
+        // was linked, which for a class in a DLL (mingw-w64's GCC 14) are not the ones Qt compares with.
+        const auto click = [button] { button->click(); };
+        connect(shifted, &QShortcut::activated, button, click);
+        connect(shifted, &QShortcut::activatedAmbiguously, button, click);
     }
     window_->installEventFilter(this);
 }

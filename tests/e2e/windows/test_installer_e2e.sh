@@ -60,7 +60,7 @@ if [[ "$qt_version" != 6.[0-6].* ]]; then
 fi
 # The notices name the licence of each library built into what is shipped.
 for licensed in "src/3rdparty/freetype" "src/3rdparty/harfbuzz-ng" "License: libpng" "src/3rdparty/pcre2" \
-    "License: Zlib" "winpthreads" "GCC RUNTIME LIBRARY EXCEPTION"; do
+    "License: Zlib" "Thomas Leonard" "winpthreads" "GCC RUNTIME LIBRARY EXCEPTION"; do
     grep -q "$licensed" "$folder/LIZENZEN-Bestandteile.txt" || fail "the notices say nothing of $licensed"
 done
 [[ -f "$shortcut" ]] || fail "no Start menu entry"

@@ -25,11 +25,14 @@ german_system() {
 }
 
 # The user's registry as wine keeps it, without the times at which keys were written: flushed by ending the
-# wineserver, which the next wine command starts again.
+# wineserver, which the next wine command starts again. Without wine's own list of the fonts it found outside
+# C:\windows\Fonts ("External Fonts"), which wine 10 rewrites as a process starts: it drops Tahoma there once
+# Tahoma is in C:\windows\Fonts too.
 #   user_registry > FILE
 user_registry() {
     wine_stop
-    sed -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^#time=/d' "$WINEPREFIX/user.reg"
+    sed -e 's/^\(\[.*\]\) [0-9]*$/\1/' -e '/^#time=/d' "$WINEPREFIX/user.reg" |
+        awk '/^\[/ { external = ($0 == "[Software\\\\Wine\\\\Fonts\\\\External Fonts]") } !external'
 }
 
 # Starts the Windows program under wine, with the arguments given, and waits for its window; sets `win`.
