@@ -115,14 +115,19 @@ drag_to() {
 }
 
 # A named pipe as a slow source: its writer sends BYTES and then holds the pipe open until slow_source_end.
+# The writer opens it for reading and writing, which on Linux does not wait for a reader, and is ready before
+# this returns: a join that comes before the writer would read an empty pipe, and a reader that opened the pipe
+# and closed it again, before the join, would end a writer that waited for a reader.
 #   slow_source PATH BYTES
 slow_source() {
-    local path="$1" bytes="$2"
-    rm -f "$path" "$path.ende"
+    local path="$1" bytes="$2" ready
+    ready="$(dirname "$path")/.$(basename "$path").bereit"  # hidden: dialogs in the folder do not list it
+    rm -f "$path" "$path.ende" "$ready"
     mkfifo "$path"
-    bash -c 'exec 7>"$1"; head -c "$2" /dev/zero >&7; until [[ -e "$1.ende" ]]; do sleep 0.05; done' _ "$path" \
-        "$bytes" &
+    bash -c 'exec 7<>"$1"; touch "$3"; head -c "$2" /dev/zero >&7; until [[ -e "$1.ende" ]]; do sleep 0.05; done' \
+        _ "$path" "$bytes" "$ready" &
     E2E_BACKGROUND+=($!)
+    wait_for '[[ -e "$ready" ]]' 10 || fail "the writer of $path did not start"
 }
 slow_source_end() { touch "$1.ende"; }
 
