@@ -11,7 +11,6 @@ clone="$PWD"
 source scripts/cache-lib.sh
 cache="$kettwerk_cache"
 root="$(scripts/debian13-root.sh | tail -n 1)"
-mkdir -p "$root$clone" "$root$cache"
 
 # shellcheck disable=SC2016 # expanded by the inner shell
 exec unshare --mount --propagation private -- bash -c '
@@ -22,7 +21,9 @@ exec unshare --mount --propagation private -- bash -c '
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     # On the disk, not in memory: some tests write gibibytes there. Left from an earlier run: nothing of use.
-    find "$root/tmp" -mindepth 1 -delete
+    find "$root/tmp" -xdev -mindepth 1 -delete
+    # After that: a clone or cache under /tmp has its mount point there.
+    mkdir -p "$root$clone" "$root$cache"
     mount --bind "$clone" "$root$clone"
     mount --bind "$cache" "$root$cache"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
