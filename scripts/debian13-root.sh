@@ -32,7 +32,7 @@ if ! mmdebstrap --variant=apt --include=ca-certificates \
     "$suite" "$root" "${mirror[@]}" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "The Debian 13 root could not be made; the whole log: $log" >&2
-    rm -rf "$root"
+    remove_cached "$root"
     exit 1
 fi
 # Without deb822 sources on the host, mmdebstrap wrote one-line ones; Qt's source needs their deb-src twin.

@@ -11,7 +11,6 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
-    # And makes the picture of the window for software centres under Xvfb.
     # And makes the picture of the window for software centres under Xvfb; the metainfo is written for the
     # system's AppStream version.
     packages+=(build-essential debhelper dpkg-dev git googletest libgtest-dev libgmock-dev qt6-base-private-dev

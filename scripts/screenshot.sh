@@ -27,11 +27,7 @@ sleep 0.5  # the caption is set before the window is painted anew
 xdotool windowmove --sync "$win" 40 40
 sleep 0.3
 read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | tr -d ',' | awk '{ print $3, $4, $5, $6 }')
-info="$(xwininfo -id "$win")"
-x="$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")"
-y="$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")"
-width="$(awk '/^ *Width:/ { print $NF }' <<<"$info")"
-height="$(awk '/^ *Height:/ { print $NF }' <<<"$info")"
+read -r x y width height < <(client_area "$win")
 mkdir -p "$(dirname "$out")"
 import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" +repage "$out"
 slow_source_end "${parts[2]}"

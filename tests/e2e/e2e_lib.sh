@@ -89,14 +89,18 @@ wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "windo
 #   control_centre WINDOW LEFT TOP WIDTH HEIGHT  -> "X Y"
 control_centre() {
     local win="$1" left="$2" top="$3" width="$4" height="$5"
-    # xwininfo tells where the client area is on the screen; under a window manager xdotool's geometry does not.
-    local info X Y WIDTH
-    info="$(xwininfo -id "$win")"
-    X="$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")"
-    Y="$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")"
-    WIDTH="$(awk '/^ *Width:/ { print $NF }' <<<"$info")"
+    local X Y WIDTH HEIGHT
+    read -r X Y WIDTH HEIGHT < <(client_area "$win")
     awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v l="$left" -v t="$top" -v cw="$width" -v ch="$height" \
         'BEGIN { s = w / 633; printf "%d %d\n", x + (l + cw / 2) * s, y + (t + ch / 2) * s }'
+}
+
+# Where a window's client area is on the screen, and its size. From xwininfo: under a window manager xdotool's
+# geometry does not tell it.
+#   client_area WINDOW  -> "X Y WIDTH HEIGHT"
+client_area() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
 # Drags from the drag source's window onto a point of the screen, with the mouse as a user moves it.
