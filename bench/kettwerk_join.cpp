@@ -2,7 +2,6 @@
 //   kettwerk_join [--method copy_file_range|sendfile|read_write] TARGET SOURCE...
 // --method forces a slower way of copying, to compare with the plain read/write loop (the only one on Windows).
 #include <cctype>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "bench_util.h"
 #include "copy_method.h"
+#include "ignore_write_signals.h"
 #include "join_error.h"
 #include "join_job.h"
 
@@ -48,14 +48,10 @@ std::u16string FromUtf8Ascii(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the window does: a write past the file size limit or into a pipe without a reader is the join's error.
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    kettwerk::CopyMethod method = kettwerk::kCopyMethods[0];
+    IgnoreWriteSignals();
+    kettwerk::CopyMethod method = kettwerk::CopyMethodsOfThisSystem().front();
     if (argc > 2 && std::string(argv[1]) == "--method") {
-        for (const kettwerk::CopyMethod m : kettwerk::kCopyMethods) {
+        for (const kettwerk::CopyMethod m : kettwerk::CopyMethodsOfThisSystem()) {
             if (Plain(kettwerk::CopyMethodName(m)) == Plain(argv[2])) {
                 method = m;
             }

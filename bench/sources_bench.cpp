@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "file_dialogs.h"
 #include "kettwerk.h"
 
 using kettwerk::bench::Median;

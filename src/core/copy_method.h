@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "file_layer.h"
@@ -8,24 +9,15 @@
 namespace kettwerk {
 
 // The ways the file layer can copy one regular file into another, fastest first. Each falls back to the next
-// where the system refuses it; streams, pipes and devices always go through the read/write loop. Windows has
-// the loop only.
+// where the system refuses it; streams, pipes and devices always go through the read/write loop.
 enum class CopyMethod {
-#if !defined(_WIN32)
     kCopyFileRange,  // in the kernel; reflink file systems share extents instead of copying
     kSendFile,       // in the kernel, across file systems too
-#endif
-    kReadWrite,  // through the join's buffer
+    kReadWrite,      // through the join's buffer
 };
 
-// Every method this platform has, fastest first.
-inline constexpr CopyMethod kCopyMethods[] = {
-#if !defined(_WIN32)
-    CopyMethod::kCopyFileRange,
-    CopyMethod::kSendFile,
-#endif
-    CopyMethod::kReadWrite,
-};
+// Every method this system has, fastest first: Linux all three, Windows the loop only.
+std::span<const CopyMethod> CopyMethodsOfThisSystem();
 
 // A name for reports: "CopyFileRange", "SendFile", "ReadWrite".
 std::string_view CopyMethodName(CopyMethod method);

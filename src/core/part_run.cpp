@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "source_list.h"
+#include "strip_extension.h"
 
 namespace kettwerk {
 namespace {

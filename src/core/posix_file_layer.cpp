@@ -355,6 +355,12 @@ std::unique_ptr<FileLayer> MakePosixFileLayer(CopyMethod fastest) {
     return std::make_unique<PosixFileLayer>(fastest);
 }
 
+std::span<const CopyMethod> CopyMethodsOfThisSystem() {
+    static constexpr CopyMethod kMethods[] = {CopyMethod::kCopyFileRange, CopyMethod::kSendFile,
+                                              CopyMethod::kReadWrite};
+    return kMethods;
+}
+
 std::unique_ptr<FileLayer> MakeFileLayer(CopyMethod fastest) {
     return MakePosixFileLayer(fastest);
 }

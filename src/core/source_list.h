@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kettwerk {
@@ -9,16 +8,5 @@ namespace kettwerk {
 // The files whose bytes a join writes one after the other, in the order they were appended. Entries are kept
 // exactly as given: duplicates stay, nothing is sorted and nothing is checked until the join reaches them.
 using SourceList = std::vector<std::u16string>;
-
-// Proposes a target for a source path by dropping its last extension ("film.avi.001" -> "film.avi").
-//
-// Only '.', '\\' and ':' stop the backward search on Windows, so a full stop in a folder name ("C:\Daten.alt\film")
-// or behind a drive prefix is never taken for an extension. POSIX systems add '/', their folder separator; every
-// Windows-style path gives the same proposal there, only a Windows path written with '/' ("C:/Daten.alt/film")
-// keeps its full stop.
-std::u16string StripExtension(std::u16string_view path);
-
-// Where the last extension of path begins (its '.'), by the same rule; npos for a path without one.
-std::size_t LastExtensionDot(std::u16string_view path);
 
 }  // namespace kettwerk

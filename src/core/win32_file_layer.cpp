@@ -266,6 +266,11 @@ FileLayer& SystemFileLayer() {
     return layer;
 }
 
+std::span<const CopyMethod> CopyMethodsOfThisSystem() {
+    static constexpr CopyMethod kMethods[] = {CopyMethod::kReadWrite};
+    return kMethods;
+}
+
 std::unique_ptr<FileLayer> MakeFileLayer(CopyMethod) {
     return std::make_unique<Win32FileLayer>();
 }

@@ -22,8 +22,8 @@
 #include <chrono>
 #include <thread>
 
+#include "confirmed_box.h"
 #include "drag_and_drop.h"
-#include "error_box.h"
 #include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"

@@ -16,8 +16,8 @@
 #include <functional>
 #include <thread>
 
-#include "error_box.h"
-#include "file_dialogs.h"
+#include "caption_widening.h"
+#include "confirmed_box.h"
 #include "no_window_left.h"
 #include "observed_form.h"
 #include "paced.h"
@@ -110,22 +110,9 @@ void WindowTest::layoutFollowsTheMeasuredTextHeight() {
     QCOMPARE(form->TextHeight(), expected.textHeight);
     QCOMPARE(form->size(), expected.client);
     QCOMPARE(form->ListBox1->geometry(), expected.list);
-    // No caption is cut, so no button grew beyond its place. The offscreen platform on Windows draws with
-    // FreeType's full hinting, which no Windows window uses and which widens small text; there a caption may widen
-    // its button, the label and the instructions, all else stays (the real window's metrics are checked end to end
-    // under wine).
-    const auto placeOf = [](QWidget* control, QRect place) {
-#if defined(Q_OS_WIN)
-        const QRect actual = control->geometry();
-        if (actual.topLeft() == place.topLeft() && actual.height() == place.height() &&
-            actual.width() >= place.width()) {
-            place.setWidth(actual.width());
-        }
-#else
-        (void)control;
-#endif
-        return place;
-    };
+    // No caption is cut, so no button grew beyond its place (except where the offscreen platform's drawing is
+    // wider than the system's, see caption_widening.h).
+    const auto placeOf = [](QWidget* control, QRect place) { return PlaceWithCaptionWidening(control, place); };
     QCOMPARE(form->Button1->geometry(), placeOf(form->Button1, expected.button1));
     QCOMPARE(form->Button2->geometry(), placeOf(form->Button2, expected.button2));
     QCOMPARE(form->Button3->geometry(), placeOf(form->Button3, expected.button3));

@@ -1,0 +1,3 @@
+#include "ignore_write_signals.h"
+
+void IgnoreWriteSignals() {}

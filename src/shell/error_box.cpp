@@ -1,0 +1,43 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "error_text.h"
+#include "icon_search_paths.h"
+
+void ShowErrorBox(const QString& text, QWidget* mainWindow) {
+    // A pressed button or a drag must not stay half done behind the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QPointer<QWidget> active = QApplication::activeWindow() ? QApplication::activeWindow() : mainWindow;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    LeaveOutIconPathsNotWorthSearching();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kettwerk"), text, QMessageBox::Ok, active);
+    box.setTextFormat(Qt::PlainText);  // a path may hold "<" or "&": it is text, never markup
+    box.exec();
+
+    // Without a window manager nobody re-activates the window after the box, and accelerators need an active one.
+    if (active) {
+        active->activateWindow();
+    }
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ShowCaught(std::exception_ptr error, QWidget* mainWindow) {
+    ShowErrorBox(QString::fromStdU16String(ErrorTextOf(error)), mainWindow);
+}
+
+void RunGuarded(const std::function<void()>& handler, QWidget* mainWindow) {
+    try {
+        handler();
+    } catch (...) {
+        ShowCaught(std::current_exception(), mainWindow);
+    }
+}

@@ -1,0 +1,43 @@
+#include "join_run.h"
+
+#include <QWidget>
+#include <cstdlib>
+
+#include "ask_to_end.h"
+#include "background_join.h"
+#include "file_layer.h"
+#include "held_input.h"
+
+void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress) {
+    const HeldInput::Busy busy(held_);
+    BackgroundJoin join(std::move(target), std::move(sources), progress, window_);
+    running_ = &join;
+    systemRequests_ = 0;
+    struct Forget {
+        BackgroundJoin*& join;
+        ~Forget() { join = nullptr; }
+    } forget{running_};
+    join.Wait();
+}
+
+bool JoinRun::Running() const {
+    return running_ && !running_->Ended();
+}
+
+void JoinRun::AskToEndNow() {
+    if (AskToEndDuringJoin(window_, [this] { return !Running(); })) {
+        EndNow();
+    }
+}
+
+void JoinRun::SystemAskedToEnd() {
+    if (Running() && systemRequests_++ > 0) {
+        EndNow();
+    }
+}
+
+void JoinRun::EndNow() {
+    // The target stays as far as the join got, holding no block beyond its bytes.
+    kettwerk::SettleTargetsForExit();
+    std::_Exit(0);  // at once: the join's thread is still writing, nothing may run down beside it
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "join_progress.h"
+#include "source_list.h"
+
+class BackgroundJoin;
+class HeldInput;
+class QWidget;
+
+// The window's join: run beside the window's thread with the user's input held until it ends, and ended at once
+// when the user or the system insists (a join can wait for ever on a pipe, and nothing else could end it).
+class JoinRun {
+public:
+    JoinRun(QWidget* window, HeldInput& held) : window_(window), held_(held) {}
+    JoinRun(const JoinRun&) = delete;
+    JoinRun& operator=(const JoinRun&) = delete;
+
+    // Joins sources into target, every progress call reaching `progress` on the window's thread; returns once the
+    // join has ended and the held input may go on, and throws what the join threw.
+    void Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress);
+
+    // A second close request during a join: asks whether to end the program at once, and ends it on "Ja".
+    void AskToEndNow();
+    // A request to end from the system: the second one during a join ends the program at once.
+    void SystemAskedToEnd();
+
+private:
+    bool Running() const;
+    [[noreturn]] static void EndNow();
+
+    QWidget* window_;
+    HeldInput& held_;
+    BackgroundJoin* running_ = nullptr;
+    int systemRequests_ = 0;  // requests to end from the system during the running join
+};

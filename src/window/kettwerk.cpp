@@ -1,0 +1,399 @@
+#include "kettwerk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "accelerators.h"
+#include "accessible_press.h"
+#include "after_first_paint.h"
+#include "dropped_files.h"
+#include "file_layer.h"
+#include "form_layout.h"
+#include "held_input.h"
+#include "join_display.h"
+#include "join_run.h"
+#include "part_run.h"
+#include "path_limit.h"
+#include "source_list_box.h"
+#include "strip_extension.h"
+#include "window_font.h"
+
+const char16_t* const InstructionsText =
+    u"1: Quelldateien hinzufügen über Knopf oder Drag & Drop\r\n"
+    u"2: Dateiname der Zieldatei festlegen oder ändern\r"
+    u"3: Auf \"Verkettieren\" klicken\r"
+    u"4: Fertig!";
+
+namespace {
+
+QRect ToQRect(const kettwerk::Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    // Enter clicks the focused button; outside a dialog only auto-default buttons do that.
+    button->setAutoDefault(true);
+    return button;
+}
+
+}  // namespace
+
+TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
+    : QWidget(parent),
+      guard_(std::move(guard)),
+      held_(new HeldInput(this)),
+      join_(std::make_unique<JoinRun>(this, *held_)) {
+    held_->OnRepeatedCloseRequest([this] { join_->AskToEndNow(); });
+    CreateComponents();
+    AdaptToDensity();
+    SetUpKeyboard();
+    FormCreate(this);
+}
+
+TVerkettierenForm::~TVerkettierenForm() = default;
+
+void TVerkettierenForm::MakeDialogsWhenIdle() {
+    new AfterFirstPaint(this, [this] {
+        OpenDialog1.Get();
+        QTimer::singleShot(0, this, [this] { SaveDialog1.Get(); });
+    });
+}
+
+void TVerkettierenForm::CreateComponents() {
+    setWindowTitle(QStringLiteral("Dateien verkettieren"));
+
+    ListBox1 = new TListBox(this);
+    Button1 = MakeButton(this, QStringLiteral("&Dateien hinzufügen"));
+    LabeledEdit1 = new QLineEdit(this);
+    EditLabel = new QLabel(QStringLiteral("Zieldatei:"), this);
+    Button2 = MakeButton(this, QStringLiteral("&Zieldatei festlegen"));
+    Button3 = MakeButton(this, QStringLiteral("Ver&kettieren"));
+    StaticText1 = new QLabel(this);
+    Button4 = MakeButton(this, QStringLiteral("Liste &löschen"));
+
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    ListBox1->setUniformItemSizes(true);  // keeps thousands of rows cheap to lay out
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setWordWrap(false);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    // Drops belong to the window wherever they land; an edit would paste the file URLs as text.
+    ListBox1->setAcceptDrops(false);
+    ListBox1->viewport()->setAcceptDrops(false);
+    LabeledEdit1->setAcceptDrops(false);
+    // No longer than a path the system takes (the toolkit's default, 32,767, cut a longer paste silently too).
+    LabeledEdit1->setMaxLength(kLongestPathUnits);
+
+    EditLabel->setTextFormat(Qt::PlainText);
+    EditLabel->setFocusPolicy(Qt::NoFocus);
+    // Screen readers name a control after its label; the list has no visible one.
+    EditLabel->setBuddy(LabeledEdit1);
+    ListBox1->setAccessibleName(QStringLiteral("Quelldateien"));
+    // The list's rows are edited with the keyboard (Entf, Strg+Pfeil) and by dragging a row within the list; its
+    // hint is the first chosen path, so the keys are told to screen readers here.
+    ListBox1->setAccessibleDescription(
+        QStringLiteral("Entf entfernt die markierte Datei, Strg+Pfeil hoch und Strg+Pfeil runter verschieben sie"));
+    ListBox1->setDragEnabled(true);
+
+    StaticText1->setTextFormat(Qt::PlainText);  // the "&" in "Drag & Drop" is text, not an accelerator
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticText1->setWordWrap(false);
+    StaticText1->setFocusPolicy(Qt::NoFocus);
+
+    Button1->setToolTip(QStringLiteral("Markieren sie im Dialog mehrere Dateien mit SHIFT+Click und STRG+Click"));
+    Button4->setToolTip(QStringLiteral("Löscht die Liste der Dateien"));
+
+    const std::pair<QPushButton*, void (TVerkettierenForm::*)(QObject*)> clicks[] = {
+        {Button1, &TVerkettierenForm::Button1Click},
+        {Button2, &TVerkettierenForm::Button2Click},
+        {Button3, &TVerkettierenForm::Starten1Click},
+        {Button4, &TVerkettierenForm::Button4Click},
+    };
+    for (const auto& [button, handler] : clicks) {
+        RouteAccessiblePress(button, [this, button = button] { held_->HoldPress([button] { button->click(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button = button, handler = handler] { Guarded([=, this] { (this->*handler)(button); }); });
+    }
+}
+
+void TVerkettierenForm::AdaptToDensity() {
+    const QFont font = WindowFont(logicalDpiY());
+    setFont(font);
+    const QFontMetrics metrics(font);
+    textHeight_ = CellHeight(font);
+    display_ = new JoinDisplay(this, ListBox1, textHeight_);
+
+    const kettwerk::FormLayout layout = kettwerk::AdaptLayout(textHeight_);
+    resize(layout.client.width, layout.client.height);
+    ListBox1->setGeometry(ToQRect(layout.listBox1));
+    Button1->setGeometry(ToQRect(layout.button1));
+    Button2->setGeometry(ToQRect(layout.button2));
+    Button3->setGeometry(ToQRect(layout.button3));
+    Button4->setGeometry(ToQRect(layout.button4));
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+        FitCaption(button);
+    }
+    StaticText1->move(layout.staticText1.left, layout.staticText1.top);
+
+    // The edit's height and its label follow the font: a text line plus eight thin borders, the label on top.
+    QRect edit = ToQRect(layout.labeledEdit1);
+    edit.setHeight(textHeight_ + 8);
+    LabeledEdit1->setGeometry(edit);
+    const QSize label(metrics.horizontalAdvance(EditLabel->text()), textHeight_);
+    EditLabel->setGeometry(edit.left(), edit.top() - label.height() - kettwerk::kEditLabelGap, label.width(),
+                           label.height());
+}
+
+void TVerkettierenForm::SetUpKeyboard() {
+    setTabOrder(ListBox1, Button1);
+    setTabOrder(Button1, LabeledEdit1);
+    setTabOrder(LabeledEdit1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+    ListBox1->setFocus();
+
+    accelerators_ = new ImmediateAccelerators(this, {Button1, Button2, Button3, Button4});
+}
+
+void TVerkettierenForm::Guarded(const std::function<void()>& handler) {
+    // A click that reaches a button while a join runs came from no input the queue holds. It waits with the rest.
+    if (held_->Holding()) {
+        held_->Hold([this, handler] { Guarded(handler); });
+        return;
+    }
+    guard_(handler, this);
+    // The handler may have been a join: what waited for it runs now, after any error box it showed.
+    held_->RunHeld();
+}
+
+void TVerkettierenForm::FormCreate(QObject*) {
+    QString text = QString::fromUtf16(InstructionsText);
+    const QFontMetrics metrics(font());
+    // Measured as one line, the line ends counting like any other character.
+    QString oneLine = text;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    StaticText1->setText(text);
+    StaticText1->resize(metrics.horizontalAdvance(oneLine) + 4, kettwerk::kStaticTextHeight);
+
+    // Files dropped anywhere on the window come to the window.
+    setAcceptDrops(true);
+}
+
+void TVerkettierenForm::Starten1Click(QObject*) {
+    kettwerk::SourceList sources;
+    sources.reserve(static_cast<std::size_t>(ListBox1->count()));
+    for (int row = 0; row < ListBox1->count(); ++row) {
+        sources.push_back(ListBox1->item(row)->text().toStdU16String());
+    }
+    std::exception_ptr failure;
+    display_->JoinStarted();
+    try {
+        join_->Run(LabeledEdit1->text().toStdU16String(), std::move(sources), *this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    display_->JoinEnded(failure != nullptr);
+    // A user who went on elsewhere meanwhile learns that it has ended (the taskbar button flashes, the window
+    // manager marks the window urgent), once; the window stops asking as it is activated.
+    if (!isActiveWindow()) {
+        QApplication::alert(this);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TVerkettierenForm::CloseRequestedBySystem() {
+    join_->SystemAskedToEnd();
+    close();  // during a join it waits in the queue like any close request
+}
+
+void TVerkettierenForm::Button1Click(QObject*) {
+    if (!OpenDialog1->Execute()) {
+        return;
+    }
+    AppendSources(OpenDialog1->Files().size() == 1 ? PartsFrom(OpenDialog1->FileName()) : OpenDialog1->Files());
+    ListBox1->setToolTip(OpenDialog1->FileName());
+    ProposeTarget(OpenDialog1->FileName());
+}
+
+void TVerkettierenForm::Button2Click(QObject*) {
+    SaveDialog1->SetFileName(LabeledEdit1->text());
+    if (!SaveDialog1->Execute()) {
+        return;
+    }
+    LabeledEdit1->setText(SaveDialog1->FileName());
+}
+
+void TVerkettierenForm::Button4Click(QObject*) {
+    ListBox1->clear();
+}
+
+void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
+    const DroppedNames names = DroppedFiles(Message->mimeData());
+    if (!names.namesFiles) {
+        Message->ignore();
+        return;
+    }
+    Message->acceptProposedAction();
+    if (!names.refused.isEmpty()) {
+        // After the drop has been answered: the file manager waits for that answer, not for the box.
+        QMetaObject::invokeMethod(
+            this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
+            Qt::QueuedConnection);
+    }
+    AddDroppedNames(names.files);
+}
+
+void TVerkettierenForm::TakeHandedOver(const QByteArray& uriList) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    AddNamesWhenFree(NamesOfUriList(uriList));
+}
+
+// A drop's names after its source has been answered: listed now, or, during a join, with the input held after it.
+void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
+    const auto add = [this, names] {
+        Guarded([this, names] {
+            AddDroppedNames(names.files);
+            TellRefused(names.refused);
+        });
+    };
+    if (held_->Holding()) {
+        held_->Hold(add);
+    } else {
+        add();
+    }
+}
+
+void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
+    if (names.size() == 1) {
+        const QString name = QDir::toNativeSeparators(names.first());
+        AppendSources(PartsFrom(name));
+        ProposeTarget(name);
+        return;
+    }
+    for (const QString& dropped : names) {
+        const QString name = QDir::toNativeSeparators(dropped);
+        AppendSources({name});
+        ProposeTarget(name);
+    }
+}
+
+// One file added alone brings the parts numbered after it; several added together are taken as they are.
+QStringList TVerkettierenForm::PartsFrom(const QString& first) {
+    QStringList parts;
+    for (const std::u16string& part : kettwerk::PartRun(first.toStdU16String(), kettwerk::SystemFileLayer())) {
+        parts << QString::fromStdU16String(part);
+    }
+    return parts;
+}
+
+// Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.
+void TVerkettierenForm::TellRefused(const QStringList& refused) {
+    if (!refused.isEmpty()) {
+        throw std::runtime_error(RefusedText(refused).toStdString());
+    }
+}
+
+void TVerkettierenForm::AppendSources(const QStringList& paths) {
+    // A list widget counts its rows in an int; past that it cannot take another.
+    if (paths.size() > std::numeric_limits<int>::max() - ListBox1->count()) {
+        throw std::length_error("Zeile kann nicht eingefügt werden");
+    }
+    ListBox1->addItems(paths);
+}
+
+void TVerkettierenForm::ProposeTarget(const QString& source) {
+    LabeledEdit1->setText(QString::fromStdU16String(kettwerk::StripExtension(source.toStdU16String())));
+    LabeledEdit1->setToolTip(LabeledEdit1->text());
+}
+
+// Only drags that name at least one local file or folder take part; anything else is refused at once. The names
+// are read once a drag, when it enters, not at every move of the mouse.
+void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
+    if (rowDragged_ >= 0) {
+        // A row of the list moves within the list only.
+        if (ListBox1->geometry().contains(event->position().toPoint())) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    } else if (dragTakesFiles_) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
+    rowDragged_ = event->source() == ListBox1 ? ListBox1->RowDragged(event->mimeData()) : -1;
+    dragTakesFiles_ = rowDragged_ < 0 && DroppedFiles(event->mimeData()).namesFiles;
+    AcceptLocalFiles(event);
+}
+
+void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptLocalFiles(event);
+}
+
+void TVerkettierenForm::dropEvent(QDropEvent* event) {
+    if (rowDragged_ >= 0) {
+        AcceptLocalFiles(event);
+        if (event->isAccepted()) {
+            ListBox1->MoveRow(rowDragged_, ListBox1->RowAt(ListBox1->mapFrom(this, event->position().toPoint())));
+        }
+        rowDragged_ = -1;
+        return;
+    }
+    if (held_->Holding()) {
+        // The drag source must hear at once that the drop was taken; its names wait with the rest of the input.
+        const DroppedNames names = DroppedFiles(event->mimeData());
+        if (!names.namesFiles) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        AddNamesWhenFree(names);
+        return;
+    }
+    Guarded([this, event] { WMDropFiles(event); });
+}
+
+void TVerkettierenForm::MarkSource(std::size_t index) {
+    display_->MarkSource(index);
+}
+
+void TVerkettierenForm::ShowProgress(std::u16string_view text) {
+    display_->ShowProgress(text);
+}
+
+void TVerkettierenForm::ShowShare(std::uint64_t done, std::uint64_t total) {
+    display_->ShowShare(done, total);
+}
+
+void TVerkettierenForm::RepaintNow() {
+    display_->RepaintNow();
+}
+
+void TVerkettierenForm::resizeEvent(QResizeEvent* event) {
+    ListBox1->resize(ListBox1->width(), height());  // the list fills the window's height, nothing else follows
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,5 @@
+#include "caption_widening.h"
+
+QRect PlaceWithCaptionWidening(const QWidget*, QRect place) {
+    return place;
+}
