@@ -17,22 +17,29 @@ namespace {
 using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
-TEST(JoinFailureTest, MissingSourceInTheMiddle) {
+class MissingSourceTest : public ::testing::TestWithParam<CopyMethod> {};
+
+// A source missing between two others: the join stops there with its German message and path, the first source's
+// bytes stay in the target on every way of copying (one more than a block, so that the kernel's copy paths take
+// part), and nothing of the third is read.
+TEST_P(MissingSourceTest, StopsThereAndKeepsTheEarlierSources) {
     TempDir dir;
-    const auto a = dir.Write("a", "erster");
+    const auto a = dir.Write("a", Pattern(kBlockSize + 3, 9));
     const auto missing = dir.U16("fehlt.002");
     const auto c = dir.Write("c", "dritter");
     RecordingProgress progress;
 
-    const auto error = JoinFailure(dir.U16("ziel"), {a, missing, c}, progress);
+    const auto error = JoinFailure(dir.U16("ziel"), {a, missing, c}, progress, LayerFor(GetParam()));
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), 2);
     EXPECT_EQ(error->Path(), missing);
     EXPECT_EQ(error->Message(), u"Datei nicht gefunden");
     EXPECT_THAT(progress.calls, ElementsAre("mark 0", "show Bearbeitet: " + dir.Path("a"), "repaint", "mark 1"));
-    EXPECT_EQ(dir.Read("ziel"), "erster");
+    EXPECT_EQ(dir.Read("ziel"), dir.Read("a"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, MissingSourceTest, kEveryCopyMethod, CopyMethodTestName);
 
 struct OpenCase {
     const char* name;
@@ -97,70 +104,59 @@ TEST(JoinFailureTest, PathWithANulIsAnInvalidName) {
     ExpectInvalidNameAsTargetAndSource(dir.U16("teil") + u'\0' + u"x", dir);
 }
 
-class JoinWriteFailureTest : public ::testing::TestWithParam<CopyMethod> {};
+// Failures the system cannot produce on demand, injected into a join of two sources over a target that held "alt".
+struct InjectedCase {
+    const char* name;
+    Fault fault;
+    const char* failing;  // the file whose operation failed: "a", "b" or "ziel"
+    std::string left;     // what the target holds afterwards
+};
 
-TEST_P(JoinWriteFailureTest, MissingSourceKeepsTheEarlierSources) {
-    TempDir dir;
-    const auto a = dir.Write("a", Pattern(kBlockSize + 3, 9));
-    FileLayer& files = LayerFor(GetParam());
-    const auto error = JoinFailure(dir.U16("ziel"), {a, dir.U16("fehlt")}, files);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->Code(), 2);
-    EXPECT_EQ(dir.Read("ziel"), dir.Read("a"));
-}
+class InjectedFaultTest : public ::testing::TestWithParam<InjectedCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinWriteFailureTest, kEveryCopyMethod, CopyMethodTestName);
-
-// Failures the system cannot produce on demand, injected: each names the file whose operation failed, nothing
-// stays open, what was written before stays, and nothing says "Fertig!": a target whose write-back failed
-// (flushing it) is not finished.
-TEST(JoinFailureTest, InjectedFaultsNameTheirFileAndLeaveNothingOpen) {
+// Each names the file whose operation failed, nothing stays open, what was written before stays, and nothing says
+// "Fertig!": a target whose write-back failed (flushing it) is not finished.
+TEST_P(InjectedFaultTest, NamesItsFileAndLeavesNothingOpen) {
+    const InjectedCase& c = GetParam();
     TempDir dir;
     const auto a = dir.Write("a", "erster");
     const auto b = dir.Write("b", "zweiter");
     dir.Write("ziel", "alt");
-    const auto target = dir.U16("ziel");
-    struct Case {
-        const char* name;
-        Fault fault;
-        std::u16string path;
-        std::string left;  // what the target holds afterwards
-    };
-    const Case cases[] = {
-        {"closing the first source", {FileOperation::kClose, 1, 1117}, a, "erster"},
-        {"closing the second source",
-         {FileOperation::kClose, 2, 1117},
-         b,
-         "erster"
-         "zweiter"},
-        {"flushing the target",
-         {FileOperation::kFlush, 1, 1117},
-         target,
-         "erster"
-         "zweiter"},
-        {"closing the target",
-         {FileOperation::kClose, 3, 1117},
-         target,
-         "erster"
-         "zweiter"},
-        {"emptying the target", {FileOperation::kEmpty, 1, 33}, target, "alt"},
-        {"reading the second source", {FileOperation::kRead, 3, 23}, b, "erster"},
-        {"writing the target", {FileOperation::kWrite, 2, 112}, target, "erster"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        dir.Write("ziel", "alt");
-        FailingFileLayer files(c.fault);
-        RecordingProgress progress;
-        const auto error = JoinFailure(target, {a, b}, progress, files);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->Code(), c.fault.code);
-        EXPECT_EQ(error->Path(), c.path);
-        EXPECT_EQ(files.OpenFiles(), 0);
-        EXPECT_EQ(dir.Read("ziel"), c.left);
-        EXPECT_THAT(progress.calls, ::testing::Not(::testing::Contains("show Fertig!")));
-    }
+    FailingFileLayer files(c.fault);
+    RecordingProgress progress;
+
+    const auto error = JoinFailure(dir.U16("ziel"), {a, b}, progress, files);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), c.fault.code);
+    EXPECT_EQ(error->Path(), dir.U16(c.failing));
+    EXPECT_EQ(files.OpenFiles(), 0);
+    EXPECT_EQ(dir.Read("ziel"), c.left);
+    EXPECT_THAT(progress.calls, ::testing::Not(::testing::Contains("show Fertig!")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InjectedFaultTest,
+    ::testing::Values(InjectedCase{"ClosingTheFirstSource", {FileOperation::kClose, 1, 1117}, "a", "erster"},
+                      InjectedCase{"ClosingTheSecondSource",
+                                   {FileOperation::kClose, 2, 1117},
+                                   "b",
+                                   "erster"
+                                   "zweiter"},
+                      InjectedCase{"FlushingTheTarget",
+                                   {FileOperation::kFlush, 1, 1117},
+                                   "ziel",
+                                   "erster"
+                                   "zweiter"},
+                      InjectedCase{"ClosingTheTarget",
+                                   {FileOperation::kClose, 3, 1117},
+                                   "ziel",
+                                   "erster"
+                                   "zweiter"},
+                      InjectedCase{"EmptyingTheTarget", {FileOperation::kEmpty, 1, 33}, "ziel", "alt"},
+                      InjectedCase{"ReadingTheSecondSource", {FileOperation::kRead, 3, 23}, "b", "erster"},
+                      InjectedCase{"WritingTheTarget", {FileOperation::kWrite, 2, 112}, "ziel", "erster"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SelfCase {
     const char* name;

@@ -124,30 +124,30 @@ TEST(TargetIsSourceTest, SourceThatComesToNameATargetWithDataIsRefusedBeforeItIs
     EXPECT_EQ(code, 0);
 }
 
+struct RootCase {
+    const char* name;
+    const char* below;  // what follows the missing name
+    IoCode code;
+};
+
+class MissingUnderTheRootTest : public ::testing::TestWithParam<RootCase> {};
+
 // Directly under the root the folder on the way is "/" itself: a missing file there is "Datei nicht gefunden", a
 // missing folder there "Pfad nicht gefunden", as anywhere else.
-TEST(JoinFailureTest, MissingSourceDirectlyUnderTheRoot) {
+TEST_P(MissingUnderTheRootTest, ReadsAsAnywhereElse) {
     TempDir dir;
     const std::string missing = "/kettwerk-fehlt-" + std::to_string(getpid());
     ASSERT_FALSE(fs::exists(missing));
-    const std::pair<std::string, IoCode> cases[] = {{missing, 2}, {missing + "/teil.001", 3}};
-    for (const auto& [source, code] : cases) {
-        const auto error = JoinFailure(dir.U16("ziel"), {Utf16FromPathBytes(source)});
-        ASSERT_TRUE(error) << source;
-        EXPECT_EQ(error->Code(), code) << source;
-        EXPECT_EQ(error->Path(), Utf16FromPathBytes(source));
-    }
+    const std::string source = missing + GetParam().below;
+    const auto error = JoinFailure(dir.U16("ziel"), {Utf16FromPathBytes(source)});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Code(), GetParam().code);
+    EXPECT_EQ(error->Path(), Utf16FromPathBytes(source));
 }
 
-TEST(JoinFailureTest, FullDiskIsCode112) {
-    TempDir dir;
-    const auto a = dir.Write("a", "x");
-    const auto error = JoinFailure(u"/dev/full", {a});
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->Code(), 112);
-    EXPECT_EQ(error->Path(), u"/dev/full");
-    EXPECT_EQ(error->Message(), u"E/A-Fehler 112");
-}
+INSTANTIATE_TEST_SUITE_P(Sources, MissingUnderTheRootTest,
+                         ::testing::Values(RootCase{"File", "", 2}, RootCase{"FolderOnTheWay", "/teil.001", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JoinFailureTest, ReadErrorOfTheSystemNamesTheSource) {
     TempDir dir;
@@ -157,26 +157,49 @@ TEST(JoinFailureTest, ReadErrorOfTheSystemNamesTheSource) {
     EXPECT_EQ(error->Path(), u"/proc/self/mem");
 }
 
-class JoinFileSystemFailureTest : public ::testing::TestWithParam<CopyMethod> {};
+// A target with no room: a full device (a stream) and a file system that fills up, on every way of copying. Both
+// are "E/A-Fehler 112" on the target, and the target keeps what fitted. The file system's size is no whole number
+// of blocks, so that the read/write loop meets it with a write stored in part.
+struct FullTarget {
+    const char* name;
+    bool device;  // /dev/full; else a small tmpfs
+};
 
-// A file system that fills up: the same code on every way of copying, and the target keeps what fitted. Its size
-// is no whole number of blocks, so that the read/write loop meets the full disk with a write stored in part.
-TEST_P(JoinFileSystemFailureTest, FullFileSystemIsCode112) {
+class FullTargetTest : public ::testing::TestWithParam<std::tuple<FullTarget, CopyMethod>> {};
+
+TEST_P(FullTargetTest, IsCode112AndKeepsWhatFitted) {
+    const auto& [full, method] = GetParam();
     SmallTmpfs small("1536k");
-    if (!small.Mounted()) {
+    if (!full.device && !small.Mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root; /dev/full covers the stream case";
     }
     TempDir dir;
     const auto big = dir.Write("gross", Pattern(4 * kBlockSize, 5));
-    FileLayer& files = LayerFor(GetParam());
-    const auto error = JoinFailure(small.Dir().U16("ziel"), {big}, files);
+    const std::u16string target = full.device ? u"/dev/full" : small.Dir().U16("ziel");
+
+    const auto error = JoinFailure(target, {big}, LayerFor(method));
+
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Code(), 112);
-    EXPECT_EQ(error->Path(), small.Dir().U16("ziel"));
-    const std::string kept = small.Dir().Read("ziel");
-    EXPECT_GT(kept.size(), 0u);
-    EXPECT_EQ(dir.Read("gross").substr(0, kept.size()), kept);
+    EXPECT_EQ(error->Path(), target);
+    EXPECT_EQ(error->Message(), u"E/A-Fehler 112");
+    if (!full.device) {
+        const std::string kept = small.Dir().Read("ziel");
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_EQ(dir.Read("gross").substr(0, kept.size()), kept);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, FullTargetTest,
+                         ::testing::Combine(::testing::Values(FullTarget{"Device", true},
+                                                              FullTarget{"FileSystem", false}),
+                                            kEveryCopyMethod),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::string(CopyMethodName(std::get<1>(info.param)));
+                         });
+
+class JoinFileSystemFailureTest : public ::testing::TestWithParam<CopyMethod> {};
 
 // The file size limit stops a write part way: the read/write loop sees a block stored only in part, the kernel's
 // copy paths stop exactly at the limit, and on every path the next write is refused with EFBIG, "file too
@@ -323,22 +346,43 @@ TEST(TargetIsSourceTest, StandardInputRedirectedFromTheTargetIsRefused) {
     EXPECT_EQ(dir.Read("ziel"), "kostbar");
 }
 
-TEST(JoinFailureTest, NoDescriptorStaysOpenAfterAFailure) {
+struct DescriptorCase {
+    const char* name;
+    std::function<std::pair<std::u16string, SourceList>(const TempDir&, const std::u16string& a)> join;
+};
+
+class DescriptorsAfterFailureTest : public ::testing::TestWithParam<DescriptorCase> {};
+
+// However far the join got when it failed, every descriptor it opened is closed again.
+TEST_P(DescriptorsAfterFailureTest, NoneStaysOpen) {
     TempDir dir;
     const auto a = dir.Write("a", Pattern(kBlockSize + 5, 1));
-    dir.Write("self", "x");
-    const std::vector<std::pair<std::u16string, SourceList>> failing = {
-        {dir.U16("ziel"), {a, dir.U16("fehlt")}},   // source open fails with the target open
-        {dir.U16("ziel"), {a, u"/proc/self/mem"}},  // read fails with target and source open
-        {u"/dev/full", {a}},                        // write fails with target and source open
-        {dir.U16("self"), {a, dir.U16("self")}},    // refused with the target open
-    };
+    const auto [target, sources] = GetParam().join(dir, a);
     const int before = OpenDescriptorCount();
-    for (const auto& [target, sources] : failing) {
-        EXPECT_TRUE(JoinFailure(target, sources));
-        EXPECT_EQ(OpenDescriptorCount(), before) << Utf8ForDisplay(target);
-    }
+    EXPECT_TRUE(JoinFailure(target, sources));
+    EXPECT_EQ(OpenDescriptorCount(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DescriptorsAfterFailureTest,
+    ::testing::Values(DescriptorCase{"SourceOpenWithTheTargetOpen",
+                                     [](const TempDir& d, const std::u16string& a) {
+                                         return std::pair{d.U16("ziel"), SourceList{a, d.U16("fehlt")}};
+                                     }},
+                      DescriptorCase{"ReadWithTargetAndSourceOpen",
+                                     [](const TempDir& d, const std::u16string& a) {
+                                         return std::pair{d.U16("ziel"), SourceList{a, u"/proc/self/mem"}};
+                                     }},
+                      DescriptorCase{"WriteWithTargetAndSourceOpen",
+                                     [](const TempDir&, const std::u16string& a) {
+                                         return std::pair{std::u16string(u"/dev/full"), SourceList{a}};
+                                     }},
+                      DescriptorCase{"RefusedWithTheTargetOpen",
+                                     [](const TempDir& d, const std::u16string& a) {
+                                         d.Write("self", "x");
+                                         return std::pair{d.U16("self"), SourceList{a, d.U16("self")}};
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;

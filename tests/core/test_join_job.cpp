@@ -44,18 +44,22 @@ TEST(JoinJobTest, TellsTheShareDoneInBytes) {
     EXPECT_THAT(unknown.shares, ElementsAre(Share{0, 0}));
 }
 
-TEST(JoinJobTest, EmptyListCreatesOrEmptiesTheTarget) {
+class EmptyListTest : public ::testing::TestWithParam<bool> {};
+
+// An empty list is a join of nothing: the target is made, or emptied where it was, and the join is done.
+TEST_P(EmptyListTest, CreatesOrEmptiesTheTarget) {
     TempDir dir;
-    for (const bool existed : {false, true}) {
-        if (existed) {
-            dir.Write("ziel", "alter Inhalt");
-        }
-        RecordingProgress progress;
-        JoinJob(dir.U16("ziel"), {}, progress);
-        EXPECT_THAT(progress.calls, ElementsAre("show Fertig!"));
-        EXPECT_EQ(dir.Read("ziel"), "");
+    if (GetParam()) {
+        dir.Write("ziel", "alter Inhalt");
     }
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {}, progress);
+    EXPECT_THAT(progress.calls, ElementsAre("show Fertig!"));
+    EXPECT_EQ(dir.Read("ziel"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, EmptyListTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TargetWithContents" : "NoTarget"; });
 
 struct SizeCase {
     const char* name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "form_layout.h"
 
 namespace kettwerk {
@@ -10,23 +12,26 @@ TEST(FormLayoutTest, DesignTextHeightKeepsTheDesign) {
 }
 
 // At 96 dpi the text height is 12, and every place and size scales by 12/16.
-TEST(FormLayoutTest, TextHeightTwelve) {
+TEST(FormLayoutTest, At96DpiEveryPlaceScalesByTwelveSixteenths) {
     const FormLayout l = AdaptLayout(12);
     EXPECT_EQ(l.button1, (Rect{210, 12, 91, 19}));
     EXPECT_EQ(l.listBox1.width, 196);
     EXPECT_EQ(l.client, (Rect{0, 0, 475, 266}));
 }
 
+class ScaledLayoutTest : public ::testing::TestWithParam<int> {};
+
 // Edges are scaled, not sizes: controls that meet at 120 dpi still meet, and the list still reaches the
 // bottom of the client area.
-TEST(FormLayoutTest, ScaledEdgesStillMeet) {
-    for (int t = 8; t <= 40; ++t) {
-        const FormLayout l = AdaptLayout(t);
-        EXPECT_EQ(l.listBox1.top + l.listBox1.height, l.client.height) << t;
-        EXPECT_EQ(l.button1.left, l.button2.left) << t;
-        EXPECT_EQ(l.button1.left + l.button1.width, l.button3.left + l.button3.width) << t;
-    }
+TEST_P(ScaledLayoutTest, EdgesStillMeet) {
+    const FormLayout l = AdaptLayout(GetParam());
+    EXPECT_EQ(l.listBox1.top + l.listBox1.height, l.client.height);
+    EXPECT_EQ(l.button1.left, l.button2.left);
+    EXPECT_EQ(l.button1.left + l.button1.width, l.button3.left + l.button3.width);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextHeights, ScaledLayoutTest, ::testing::Range(8, 41),
+                         [](const auto& info) { return "TextHeight" + std::to_string(info.param); });
 
 TEST(FormLayoutTest, FontFollowsTheDensityRoundingHalvesAway) {
     EXPECT_EQ(FontPixelsForDpi(120), 13);

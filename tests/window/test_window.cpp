@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <chrono>
 #include <functional>
@@ -40,16 +42,22 @@ private slots:
     void cleanup();
     void layoutFollowsTheMeasuredTextHeight();
     void resizingChangesOnlyTheListHeight();
-    void textsAndHints();
+    void openingShowsTheTitleCaptionsAndInstructions();
+    void onlyTheAddAndClearButtonsShowAHint();
+    void theListMarksOneRowAndNeverScrollsSideways();
     void tabOrderBothWays();
+    void acceleratorsClickFromAnywhereAndKeepTheFocus_data();
     void acceleratorsClickFromAnywhereAndKeepTheFocus();
     void bareLetterClicksOnlyWhileAButtonHasTheFocus();
     void enterClicksOnlyTheFocusedButton();
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
     void markedRowIsScrolledIntoView();
+    void focusOnTheListIsVisible_data();
     void focusOnTheListIsVisible();
     void screenReadersKnowTheListAndTheEdit();
+    void eachButtonIsAnnouncedWithItsAccelerator_data();
+    void eachButtonIsAnnouncedWithItsAccelerator();
     void screenReadersHearTheJoinAsTheWindowsName();
     void pacedHandsOnTheLastRequestByItself();
 
@@ -146,34 +154,75 @@ void WindowTest::resizingChangesOnlyTheListHeight() {
     }
 }
 
-void WindowTest::textsAndHints() {
+// What a user meets on opening, as drawn and as a screen reader reads it: the title, the captions, the label, an
+// empty list and target, and the instructions in four lines, each in one piece and with "&" as a character.
+void WindowTest::openingShowsTheTitleCaptionsAndInstructions() {
     auto form = ShownForm();
+    QAccessible::setActive(true);
+    const auto heard = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
     QCOMPARE(form->windowTitle(), QStringLiteral("Dateien verkettieren"));
-    QCOMPARE(form->Button1->text(), QStringLiteral("&Dateien hinzufügen"));
-    QCOMPARE(form->Button2->text(), QStringLiteral("&Zieldatei festlegen"));
-    QCOMPARE(form->Button3->text(), QStringLiteral("Ver&kettieren"));
-    QCOMPARE(form->Button4->text(), QStringLiteral("Liste &löschen"));
-    QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));
+    QCOMPARE(heard(form->Button1), QStringLiteral("Dateien hinzufügen"));
+    QCOMPARE(heard(form->Button2), QStringLiteral("Zieldatei festlegen"));
+    QCOMPARE(heard(form->Button3), QStringLiteral("Verkettieren"));
+    QCOMPARE(heard(form->Button4), QStringLiteral("Liste löschen"));
+    QCOMPARE(heard(form->EditLabel), QStringLiteral("Zieldatei:"));
     QCOMPARE(form->LabeledEdit1->text(), QString());
     QCOMPARE(form->ListBox1->count(), 0);
 
-    QCOMPARE(form->StaticText1->textFormat(), Qt::PlainText);
-    QCOMPARE(form->StaticText1->text().split(u'\n'),
-             QStringList({QStringLiteral("1: Quelldateien hinzufügen über Knopf oder Drag & Drop"),
-                          QStringLiteral("2: Dateiname der Zieldatei festlegen oder ändern"),
-                          QStringLiteral("3: Auf \"Verkettieren\" klicken"), QStringLiteral("4: Fertig!")}));
-    QVERIFY(!form->StaticText1->wordWrap());
+    const QStringList lines = {QStringLiteral("1: Quelldateien hinzufügen über Knopf oder Drag & Drop"),
+                               QStringLiteral("2: Dateiname der Zieldatei festlegen oder ändern"),
+                               QStringLiteral("3: Auf \"Verkettieren\" klicken"), QStringLiteral("4: Fertig!")};
+    QCOMPARE(heard(form->StaticText1).split(u'\n'), lines);
+    const QFontMetrics metrics(form->StaticText1->font());
+    const QRect drawn = metrics.boundingRect(form->StaticText1->contentsRect(), Qt::AlignLeft | Qt::AlignTop,
+                                             form->StaticText1->text());
+    QCOMPARE(drawn.height(), 4 * metrics.lineSpacing() - metrics.leading());  // no line wrapped
+    for (const QString& line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= form->StaticText1->width(), qPrintable(line));
+    }
+}
 
-    QCOMPARE(form->Button1->toolTip(),
+// Hovering shows a hint over the buttons that add and clear, and over nothing else the window starts with.
+void WindowTest::onlyTheAddAndClearButtonsShowAHint() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const auto hintOver = [](QWidget* w) {
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {  // the last hint goes after a moment
+            return QStringLiteral("(the hint before stayed)");
+        }
+        const QPoint at(2, 2);
+        QHelpEvent hover(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &hover);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+    QCOMPARE(hintOver(form->Button1),
              QStringLiteral("Markieren sie im Dialog mehrere Dateien mit SHIFT+Click und STRG+Click"));
-    QCOMPARE(form->Button4->toolTip(), QStringLiteral("Löscht die Liste der Dateien"));
+    QCOMPARE(hintOver(form->Button4), QStringLiteral("Löscht die Liste der Dateien"));
     for (QWidget* w : {static_cast<QWidget*>(form->Button2), static_cast<QWidget*>(form->Button3),
                        static_cast<QWidget*>(form->StaticText1), static_cast<QWidget*>(form->EditLabel),
-                       static_cast<QWidget*>(form->ListBox1), static_cast<QWidget*>(form->LabeledEdit1)}) {
-        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+                       static_cast<QWidget*>(form->ListBox1->viewport()), static_cast<QWidget*>(form->LabeledEdit1)}) {
+        QVERIFY2(hintOver(w).isEmpty(), w->metaObject()->className());
     }
-    QCOMPARE(form->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(form->ListBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// One row is marked at a time, however the user clicks; a row wider than the list is cut at its edge, never
+// scrolled to sideways.
+void WindowTest::theListMarksOneRowAndNeverScrollsSideways() {
+    auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    AddRows(*form, {QStringLiteral("/d/a.001"), QStringLiteral("/d/") + QString(400, u'b')});
+    const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, modifiers,
+                          form->ListBox1->visualItemRect(form->ListBox1->item(row)).center());
+    };
+    clickRow(0, Qt::NoModifier);
+    clickRow(1, Qt::ControlModifier);
+    clickRow(0, Qt::ShiftModifier);
+    QCOMPARE(form->ListBox1->selectedItems().size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!form->ListBox1->horizontalScrollBar()->isVisible());
 }
 
 void WindowTest::tabOrderBothWays() {
@@ -192,7 +241,24 @@ void WindowTest::tabOrderBothWays() {
     }
 }
 
+// Each accelerator clicks its button wherever the focus is, at once, and leaves the focus where it was.
+void WindowTest::acceleratorsClickFromAnywhereAndKeepTheFocus_data() {
+    QTest::addColumn<QString>("focus");  // the control that has the focus: "edit", "list" or "join"
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("button");  // 1 to 4
+    QTest::newRow("Alt+K in the edit") << "edit" << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::AltModifier) << 3;
+    QTest::newRow("Alt+Z in the list") << "list" << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::AltModifier) << 2;
+    QTest::newRow("Alt+D on a button") << "join" << int(Qt::Key_D) << Qt::KeyboardModifiers(Qt::AltModifier) << 1;
+    QTest::newRow("Alt+Shift+L in the edit")
+        << "edit" << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier) << 4;
+}
+
 void WindowTest::acceleratorsClickFromAnywhereAndKeepTheFocus() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, button);
     TempDir dir;
     auto form = ShownForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -200,27 +266,16 @@ void WindowTest::acceleratorsClickFromAnywhereAndKeepTheFocus() {
     AddRows(*form, {QString::fromStdU16String(dir.Write("a", "A")), QString::fromStdU16String(dir.Write("b", "B"))});
     form->OpenDialog1->PresetNextAnswer(std::nullopt);  // Alt+D and Alt+Z open dialogs: answer them with a cancel
     form->SaveDialog1->PresetNextAnswer(std::nullopt);
-
-    struct Case {
-        QWidget* focus;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QPushButton* button;
-    };
-    const QList<Case> cases = {
-        {form->LabeledEdit1, Qt::Key_K, Qt::AltModifier, form->Button3},
-        {form->ListBox1, Qt::Key_Z, Qt::AltModifier, form->Button2},
-        {form->Button3, Qt::Key_D, Qt::AltModifier, form->Button1},
-        {form->LabeledEdit1, Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier, form->Button4},
-    };
-    for (const Case& c : cases) {
-        QSignalSpy clicked(c.button, &QPushButton::clicked);
-        c.focus->setFocus();
-        QTest::keyClick(c.focus, c.key, c.modifiers);
-        QCOMPARE(clicked.size(), 1);  // at once, so that input given next cannot overtake it
-        QCOMPARE(QApplication::focusWidget(), c.focus);
-    }
-    QCOMPARE(form->ListBox1->count(), 0);  // Alt+Shift+L cleared the list
+    QWidget* focused = focus == QStringLiteral("edit")   ? static_cast<QWidget*>(form->LabeledEdit1)
+                       : focus == QStringLiteral("list") ? static_cast<QWidget*>(form->ListBox1)
+                                                         : static_cast<QWidget*>(form->Button3);
+    QPushButton* clicked = QList<QPushButton*>{form->Button1, form->Button2, form->Button3, form->Button4}[button - 1];
+    QSignalSpy clicks(clicked, &QPushButton::clicked);
+    focused->setFocus();
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(clicks.size(), 1);  // at once, so that input given next cannot overtake it
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(form->ListBox1->count(), button == 4 ? 0 : 2);
 }
 
 void WindowTest::bareLetterClicksOnlyWhileAButtonHasTheFocus() {
@@ -350,10 +405,17 @@ void WindowTest::markedRowIsScrolledIntoView() {
 }
 
 // The list shows that it has the focus, empty or with rows, however the focus came to it.
+void WindowTest::focusOnTheListIsVisible_data() {
+    QTest::addColumn<bool>("withRows");
+    QTest::newRow("empty") << false;
+    QTest::newRow("with rows") << true;
+}
+
 void WindowTest::focusOnTheListIsVisible() {
+    QFETCH(bool, withRows);
     auto form = ShownForm();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    for (const bool withRows : {false, true}) {
+    {
         if (withRows) {
             AddRows(*form, {QStringLiteral("/d/a.001"), QStringLiteral("/d/b.002")});
         }
@@ -362,7 +424,7 @@ void WindowTest::focusOnTheListIsVisible() {
         const QImage without = form->ListBox1->grab().toImage();
         form->ListBox1->setFocus(Qt::OtherFocusReason);  // as at start, not by the keyboard
         QTRY_VERIFY(form->ListBox1->hasFocus());
-        QVERIFY2(form->ListBox1->grab().toImage() != without, withRows ? "with rows" : "empty");
+        QVERIFY(form->ListBox1->grab().toImage() != without);
     }
 }
 
@@ -377,26 +439,41 @@ void WindowTest::screenReadersKnowTheListAndTheEdit() {
     QCOMPARE(edit->role(), QAccessible::EditableText);
     QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Zieldatei:"));
     QCOMPARE(form->EditLabel->text(), QStringLiteral("Zieldatei:"));  // nothing visible changed
+}
 
-    // Each button's press is announced with its accelerator, written as everywhere else; the focus, which the
-    // accelerator does not move, with none.
-    const QList<std::pair<QPushButton*, QString>> buttons = {{form->Button1, QStringLiteral("Alt+D")},
-                                                             {form->Button2, QStringLiteral("Alt+Z")},
-                                                             {form->Button3, QStringLiteral("Alt+K")},
-                                                             {form->Button4, QStringLiteral("Alt+L")}};
-    for (const auto& [button, keys] : buttons) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-        QCOMPARE(accessible->role(), QAccessible::Button);
-        QCOMPARE(accessible->text(QAccessible::Name), button->text().remove(u'&'));
-        QAccessibleActionInterface* actions = accessible->actionInterface();
-        QVERIFY(actions);
-        QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
-        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keys});
-        QCOMPARE(accessible->text(QAccessible::Accelerator), keys);
-        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
-        QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::setFocusAction()).join(QString()),
-                 QString());
-    }
+// Each button's press is announced with its accelerator, written as everywhere else; the focus, which the
+// accelerator does not move, with none.
+void WindowTest::eachButtonIsAnnouncedWithItsAccelerator_data() {
+    QTest::addColumn<int>("button");  // 1 to 4
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("Dateien hinzufügen") << 1 << "Dateien hinzufügen"
+                                        << "Alt+D";
+    QTest::newRow("Zieldatei festlegen") << 2 << "Zieldatei festlegen"
+                                         << "Alt+Z";
+    QTest::newRow("Verkettieren") << 3 << "Verkettieren"
+                                  << "Alt+K";
+    QTest::newRow("Liste löschen") << 4 << "Liste löschen"
+                                   << "Alt+L";
+}
+
+void WindowTest::eachButtonIsAnnouncedWithItsAccelerator() {
+    QFETCH(int, button);
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    auto form = ShownForm();
+    QAccessible::setActive(true);
+    QPushButton* pressed = QList<QPushButton*>{form->Button1, form->Button2, form->Button3, form->Button4}[button - 1];
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pressed);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keys});
+    QCOMPARE(accessible->text(QAccessible::Accelerator), keys);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::setFocusAction()).join(QString()), QString());
 }
 
 // The window is a frame to assistive technology, whose name changes a screen reader presents wherever the focus is:

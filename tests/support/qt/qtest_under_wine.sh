@@ -7,7 +7,7 @@ program="$1"
 shift
 report="$(mktemp "${TMPDIR:-/tmp}/qtest-report.XXXXXX")"
 trap 'rm -f "$report"' EXIT
-"$(dirname "$0")/../../scripts/wine.sh" "$program" -o "Z:${report//\//\\},txt" "$@" </dev/null
+"$(dirname "$0")/../../../scripts/wine.sh" "$program" -o "Z:${report//\//\\},txt" "$@" </dev/null
 status=$?
 cat "$report"
 exit "$status"

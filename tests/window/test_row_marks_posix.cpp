@@ -1,4 +1,4 @@
-// The window while a join waits on a source that is slow to give its bytes: a named pipe, which the test fills
+// The list's marks while a join waits on a source that is slow to give its bytes: a named pipe, which the test fills
 // when it has seen what it waits for.
 
 #include <fcntl.h>
@@ -21,7 +21,7 @@ using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownObservedForm;
 using kettwerk::testing::TempDir;
 
-class HeldSourceTest : public QObject {
+class RowMarksDuringASlowSourceTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,7 +35,7 @@ private:
 
 // While a join copies a long source, the window lives: the long source's row is marked and painted, and the
 // caption names the source before it. The long source is a named pipe that the test fills when it has seen that.
-void HeldSourceTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
+void RowMarksDuringASlowSourceTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
     TempDir dir;
     const QString a = QString::fromStdU16String(dir.Write("a.001", "eins"));
     const QString b = QString::fromStdU16String(dir.Write("b.003", "drei"));
@@ -83,7 +83,7 @@ void HeldSourceTest::longSourceIsMarkedAndPaintedWhileItIsCopied() {
 // A source that follows within a paint interval of the list's last paint is marked, and then the join waits for
 // a long time without another progress call: the list still catches up with that mark, by itself. The first
 // source is let go as the list paints its first mark, so that no paint asked for earlier is still to come.
-void HeldSourceTest::lastMarkIsPaintedWithoutAFurtherCall() {
+void RowMarksDuringASlowSourceTest::lastMarkIsPaintedWithoutAFurtherCall() {
     TempDir dir;
     const std::string first = dir.Path("erst.001"), held = dir.Path("lang.002");
     QVERIFY(mkfifo(first.c_str(), 0644) == 0 && mkfifo(held.c_str(), 0644) == 0);
@@ -130,10 +130,10 @@ void HeldSourceTest::lastMarkIsPaintedWithoutAFurtherCall() {
     }
 }
 
-void HeldSourceTest::cleanup() {
+void RowMarksDuringASlowSourceTest::cleanup() {
     QTRY_VERIFY(NoWindowLeftOpen());
     QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
-QTEST_MAIN(HeldSourceTest)
-#include "test_window_posix.moc"
+QTEST_MAIN(RowMarksDuringASlowSourceTest)
+#include "test_row_marks_posix.moc"
