@@ -16,31 +16,26 @@
 #include "confirmed_box.h"
 #include "file_columns.h"
 #include "join_error.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "verkettieren.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::ConfirmNextBox;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
-class ShellTest : public QObject {
+class ShellTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void guardShowsTheBoxAndGivesBackActivationAndFocus();
     void boxShowsTextAsPlainText();
     void backstopCatchesWhatEscapesAnEventHandler();
     void startUpGivesTheIconTheGermanTextsAndTheDesktopEntry();
     void dialogColumnsAreGermanAndUncut();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void ShellTest::guardShowsTheBoxAndGivesBackActivationAndFocus() {
@@ -163,11 +158,6 @@ void ShellTest::dialogColumnsAreGermanAndUncut() {
     QCOMPARE(shown.value(1).value(3), modified.toString(QStringLiteral("dd.MM.yy HH:mm")));
     QCOMPARE(heard, shown);
     QCOMPARE(fits, QList<bool>(10, true));
-}
-
-void ShellTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 int main(int argc, char** argv) {

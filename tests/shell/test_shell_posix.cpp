@@ -6,22 +6,16 @@
 #include <QTranslator>
 
 #include "dialog_driving.h"
-#include "no_window_left.h"
 #include "verkettieren.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::UseBothDialogsAndClose;
 
-class PosixShellTest : public QObject {
+class PosixShellTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void dialogsKeepNoSettings();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void PosixShellTest::dialogsKeepNoSettings() {
@@ -34,11 +28,6 @@ void PosixShellTest::dialogsKeepNoSettings() {
     settings.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
     settings.sync();
     QVERIFY(!QFileInfo::exists(settings.fileName()));
-}
-
-void PosixShellTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(PosixShellTest)

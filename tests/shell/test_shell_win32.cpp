@@ -6,22 +6,16 @@
 #include <QTranslator>
 
 #include "dialog_driving.h"
-#include "no_window_left.h"
 #include "verkettieren.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::UseBothDialogsAndClose;
 
-class Win32ShellTest : public QObject {
+class Win32ShellTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void dialogsLeaveNothingInTheRegistry();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void Win32ShellTest::dialogsLeaveNothingInTheRegistry() {
@@ -38,11 +32,6 @@ void Win32ShellTest::dialogsLeaveNothingInTheRegistry() {
     after.setValue(QStringLiteral("KettwerkTest/offen"), 1);
     QCOMPARE(QSettings(qtProject, QSettings::NativeFormat).value(QStringLiteral("KettwerkTest/offen")), QVariant(1));
     after.remove(QStringLiteral("KettwerkTest"));
-}
-
-void Win32ShellTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(Win32ShellTest)

@@ -12,30 +12,24 @@
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
 using kettwerk::testing::Native;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::Rows;
 using kettwerk::testing::ShownForm;
 
 // Files dropped on the window, and drags that name none.
-class DropsTest : public QObject {
+class DropsTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void dropsAnywhereReachTheWindowAndInsertNoText();
     void dragsWithoutLocalFilesAreRefused();
     void dropTellsWhatItLeftOut();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void DropsTest::dropsAnywhereReachTheWindowAndInsertNoText() {
@@ -79,11 +73,6 @@ void DropsTest::dropTellsWhatItLeftOut() {
     QCOMPARE(box.seen.text, QStringLiteral("Keine lokale Datei, nicht übernommen - file:///quelle/b%2Fc.002."));
     QCOMPARE(Rows(*form), QStringList({Native(QStringLiteral("/quelle/a.001"))}));
     QCOMPARE(form->LabeledEdit1->text(), Native(QStringLiteral("/quelle/a")));
-}
-
-void DropsTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(DropsTest)

@@ -10,27 +10,21 @@
 
 #include "drag_and_drop.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "utf.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
 using kettwerk::testing::DragAndDrop;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // Dropped names taken byte for byte.
-class PosixDropsTest : public QObject {
+class PosixDropsTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void droppedNameThatIsNotUtf8JoinsByteExact();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // A file manager hands over the name's bytes; the list may show a replacement glyph, the join reads the file.
@@ -50,11 +44,6 @@ void PosixDropsTest::droppedNameThatIsNotUtf8JoinsByteExact() {
     form->Button3->click();
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));
     QCOMPARE(dir.Read("ziel"), std::string("erster zweiter"));
-}
-
-void PosixDropsTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(PosixDropsTest)

@@ -24,15 +24,14 @@
 
 #include "confirmed_box.h"
 #include "drag_and_drop.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
@@ -204,11 +203,10 @@ QStringList Rows(const TVerkettierenForm& form) {
 
 }  // namespace
 
-class DuringJoinTest : public QObject {
+class DuringJoinTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void inputRunsAfterTheJoinInTheOrderItCame();
     void listKeysWaitForTheJoin();
     void typingBeforeADropIsReplacedByItsProposal();
@@ -226,9 +224,6 @@ private slots:
     void secondCloseRequestAsksWhetherToEndNow_data();
     void secondCloseRequestAsksWhetherToEndNow();
     void quitDuringTheJoinLeavesTheWaitIdleAndAnswering();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // The list [eins, held pipe, drei] is joined into ziel. During the join: Alt+K, a click on "Liste löschen", a
@@ -703,11 +698,6 @@ void DuringJoinTest::quitDuringTheJoinLeavesTheWaitIdleAndAnswering() {
     QVERIFY(waits.Fired());
     QVERIFY(firedDuringTheJoin);
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
-}
-
-void DuringJoinTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(DuringJoinTest)

@@ -11,35 +11,30 @@
 
 #include "dialog_driving.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "verkettieren.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
 using kettwerk::testing::DialogOpens;
 using kettwerk::testing::ListsEntries;
 using kettwerk::testing::NameEdit;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::Rows;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // Both file dialogs.
-class FileDialogsTest : public QObject {
+class FileDialogsTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void reopenedDialogsSelectTheirProposedName();
     void closedDialogLeavesNoCompletionOpen_data();
     void closedDialogLeavesNoCompletionOpen();
     void qtDialogHasThePartsTheDialogsReachFor();
     void dialogsAreMadeWhenNeededOrOnceTheWindowIsIdle();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Typing into a reopened dialog replaces the proposed name instead of appending to it; Enter takes it unchanged.
@@ -153,11 +148,6 @@ void FileDialogsTest::dialogsAreMadeWhenNeededOrOnceTheWindowIsIdle() {
         form.show();
         QTRY_COMPARE(dialogs(&form), 2);
     }
-}
-
-void FileDialogsTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(FileDialogsTest)

@@ -7,11 +7,8 @@
 #include <string>
 
 #include "icon_search_paths.h"
-#include "no_window_left.h"
 #include "temp_dir.h"
-#include "window_watch.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::TempDir;
 
 // The search paths left out before the first dialog or box.
@@ -19,12 +16,8 @@ class IconSearchPathsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void iconPathsWithoutUseAreLeftOut_data();
     void iconPathsWithoutUseAreLeftOut();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Themes in folders, each named by what it holds: "cached" (an icon cache newer than the copy), "apps" (only
@@ -71,11 +64,6 @@ void IconSearchPathsTest::iconPathsWithoutUseAreLeftOut() {
         }
     }
     QCOMPARE(IconSearchPathsWorthSearching(paths, {QStringLiteral("Adwaita"), QStringLiteral("hicolor")}), expected);
-}
-
-void IconSearchPathsTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(IconSearchPathsTest)

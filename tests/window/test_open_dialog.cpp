@@ -11,9 +11,9 @@
 #include "confirmed_box.h"
 #include "dialog_driving.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
@@ -24,26 +24,21 @@ using kettwerk::testing::FileView;
 using kettwerk::testing::ListsEntries;
 using kettwerk::testing::NameEdit;
 using kettwerk::testing::Native;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::Rows;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // The sources chosen in the open dialog.
-class OpenDialogTest : public QObject {
+class OpenDialogTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void typedNamesInTheRealOpenDialog();
     void openDialogReopensOnItsLastFirstChoice();
     void selectionInTheViewIsTakenWhole_data();
     void selectionInTheViewIsTakenWhole();
     void openWithNothingChosenAddsNothing();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // The real dialog, typed into as a user would: an existing and a missing name, in that order.
@@ -154,11 +149,6 @@ void OpenDialogTest::openWithNothingChosenAddsNothing() {
     QVERIFY(opensWithNothingChosen.Fired());
     QVERIFY(stillOpen);
     QCOMPARE(form->ListBox1->count(), 0);
-}
-
-void OpenDialogTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(OpenDialogTest)

@@ -11,32 +11,27 @@
 
 #include "dialog_driving.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
 using kettwerk::testing::ChooseInTheView;
 using kettwerk::testing::DialogOpens;
 using kettwerk::testing::NameEdit;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::Rows;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // Names only POSIX systems give.
-class PosixOpenDialogTest : public QObject {
+class PosixOpenDialogTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void typedParentStepsAreLeftToTheSystem();
     void oddNamesAreTakenWholeFromTheView_data();
     void oddNamesAreTakenWholeFromTheView();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // ".." after a symbolic link is the link target's parent for the system, not the folder that holds the link:
@@ -85,11 +80,6 @@ void PosixOpenDialogTest::oddNamesAreTakenWholeFromTheView() {
         paths << oddDir + u'/' + row;
     }
     ChooseInTheView({&odd, 3, only, paths});
-}
-
-void PosixOpenDialogTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(PosixOpenDialogTest)

@@ -11,26 +11,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "no_window_left.h"
 #include "observed_form.h"
 #include "temp_dir.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
 using kettwerk::testing::AddRows;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownObservedForm;
 using kettwerk::testing::TempDir;
 
-class RowMarksDuringASlowSourceTest : public QObject {
+class RowMarksDuringASlowSourceTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void longSourceIsMarkedAndPaintedWhileItIsCopied();
     void lastMarkIsPaintedWithoutAFurtherCall();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // While a join copies a long source, the window lives: the long source's row is marked and painted, and the
@@ -128,11 +122,6 @@ void RowMarksDuringASlowSourceTest::lastMarkIsPaintedWithoutAFurtherCall() {
     for (const int holder : holders) {
         close(holder);
     }
-}
-
-void RowMarksDuringASlowSourceTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(RowMarksDuringASlowSourceTest)

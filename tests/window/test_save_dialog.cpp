@@ -8,29 +8,24 @@
 
 #include "dialog_driving.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "window_suite.h"
 #include "window_watch.h"
 
 using kettwerk::testing::AcceptButton;
 using kettwerk::testing::DialogOpens;
 using kettwerk::testing::NameEdit;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // The target named in the save dialog.
-class SaveDialogTest : public QObject {
+class SaveDialogTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void realSaveDialogTakesTheNameAsItIs();
     void emptyTargetOpensTheSaveDialogEmpty();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void SaveDialogTest::realSaveDialogTakesTheNameAsItIs() {
@@ -70,11 +65,6 @@ void SaveDialogTest::emptyTargetOpensTheSaveDialogEmpty() {
     QVERIFY(readsTheNameAndCancels.Fired());
     QCOMPARE(shownName, QString());
     QCOMPARE(form->LabeledEdit1->text(), QString());
-}
-
-void SaveDialogTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(SaveDialogTest)

@@ -6,24 +6,18 @@
 #include <QUrl>
 
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "sidebar_places.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownForm;
 
 // The side bar on every system.
-class SideBarTest : public QObject {
+class SideBarTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void sideBarBeginsWithTheComputerAndTheHomeFolder();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // The places every user has, the same in both dialogs; the user's folders, the media and the drives are checked
@@ -36,11 +30,6 @@ void SideBarTest::sideBarBeginsWithTheComputerAndTheHomeFolder() {
     auto form = ShownForm();
     QCOMPARE(form->OpenDialog1->sidebarUrls(), form->SaveDialog1->sidebarUrls());
     QVERIFY(form->OpenDialog1->sidebarUrls().contains(QUrl::fromLocalFile(QDir::homePath())));
-}
-
-void SideBarTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(SideBarTest)

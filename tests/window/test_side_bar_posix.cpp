@@ -6,26 +6,20 @@
 #include <QUrl>
 
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "sidebar_places.h"
 #include "temp_dir.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // The side bar where media are mounted into folders.
-class PosixSideBarTest : public QObject {
+class PosixSideBarTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void sideBarShowsTheFoldersAndMediaThatExist();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 void PosixSideBarTest::sideBarShowsTheFoldersAndMediaThatExist() {
@@ -50,11 +44,6 @@ void PosixSideBarTest::sideBarShowsTheFoldersAndMediaThatExist() {
                                   QUrl::fromLocalFile(root + "/Videos"), QUrl::fromLocalFile(usb)}));
     auto form = ShownForm();
     QVERIFY(form->OpenDialog1->sidebarUrls().contains(QUrl::fromLocalFile(QDir::homePath())));
-}
-
-void PosixSideBarTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(PosixSideBarTest)

@@ -5,22 +5,16 @@
 #include <QTest>
 #include <QUrl>
 
-#include "no_window_left.h"
 #include "sidebar_places.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
-using kettwerk::testing::NoWindowLeftOpen;
 
 // The side bar where media come as drives.
-class Win32SideBarTest : public QObject {
+class Win32SideBarTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void everyDriveComesAfterTheKnownFolders();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Every drive, after the known folders; nothing of a POSIX system's media folders.
@@ -35,11 +29,6 @@ void Win32SideBarTest::everyDriveComesAfterTheKnownFolders() {
     for (const QUrl& place : places) {
         QVERIFY2(!place.toLocalFile().contains(QStringLiteral("/media")), qPrintable(place.toString()));
     }
-}
-
-void Win32SideBarTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(Win32SideBarTest)

@@ -10,33 +10,27 @@
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
 #include "kettwerk.h"
-#include "no_window_left.h"
 #include "shown_form.h"
 #include "temp_dir.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
 using kettwerk::testing::Native;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::Rows;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
 
 // What the list holds after each way of adding, removing and moving rows.
-class SourceListTest : public QObject {
+class SourceListTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void rowsTargetAndHintsAfterEachAction_data();
     void rowsTargetAndHintsAfterEachAction();
     void samePathTwiceIsJoinedTwice();
     void keysEditTheMarkedRow();
     void oneAddedPartBringsTheRestOfItsRun();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 using FormAction = std::function<void(TVerkettierenForm&)>;
@@ -194,11 +188,6 @@ void SourceListTest::oneAddedPartBringsTheRestOfItsRun() {
     form->Button1->click();
     QCOMPARE(Rows(*form), run.mid(1));
     QCOMPARE(form->LabeledEdit1->text(), target);
-}
-
-void SourceListTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(SourceListTest)

@@ -20,26 +20,23 @@
 
 #include "caption_widening.h"
 #include "confirmed_box.h"
-#include "no_window_left.h"
 #include "observed_form.h"
 #include "paced.h"
 #include "shown_form.h"
 #include "temp_dir.h"
-#include "window_watch.h"
+#include "window_suite.h"
 
 using kettwerk::testing::AddRows;
 using kettwerk::testing::ConfirmNextBox;
-using kettwerk::testing::NoWindowLeftOpen;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::ShownObservedForm;
 using kettwerk::testing::TempDir;
 
-class WindowTest : public QObject {
+class WindowTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void layoutFollowsTheMeasuredTextHeight();
     void resizingChangesOnlyTheListHeight();
     void openingShowsTheTitleCaptionsAndInstructions();
@@ -60,9 +57,6 @@ private slots:
     void eachButtonIsAnnouncedWithItsAccelerator();
     void screenReadersHearTheJoinAsTheWindowsName();
     void pacedHandsOnTheLastRequestByItself();
-
-private:
-    kettwerk::testing::UnansweredWindows unanswered_;
 };
 
 // Tahoma at each density the suite runs at: 13 x dpi / 120 pixels, its cell height T (12, 16, 19), and every
@@ -516,11 +510,6 @@ void WindowTest::pacedHandsOnTheLastRequestByItself() {
     QTRY_COMPARE(runs, 2);
     QTest::qWait(150);
     QCOMPARE(runs, 2);
-}
-
-void WindowTest::cleanup() {
-    QTRY_VERIFY(NoWindowLeftOpen());
-    QCOMPARE(unanswered_.Unanswered(), QStringList());
 }
 
 QTEST_MAIN(WindowTest)
