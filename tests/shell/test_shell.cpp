@@ -81,8 +81,9 @@ void ShellTest::backstopCatchesWhatEscapesAnEventHandler() {
     QVERIFY(form->isVisible());
 }
 
-// The icon is every square picture the build renders for the package up to kLargestWindowIcon; larger ones come
-// from the installed files.
+// The icon is every square picture the build renders for the package up to 128 pixels (title bars and task bars
+// draw 16 to 64, at twice the density); larger ones come from the installed files, and are not decoded for each
+// window.
 void ShellTest::startUpGivesTheIconTheGermanTextsAndTheDesktopEntry() {
     QTranslator translator;
     PrepareApplication(translator);
@@ -91,11 +92,13 @@ void ShellTest::startUpGivesTheIconTheGermanTextsAndTheDesktopEntry() {
          QDir(QStringLiteral(KETTWERK_RENDERED_ICONS)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const int pixels = size.section(u'x', 0, 0).toInt();
         QVERIFY2(pixels > 0 && size == QStringLiteral("%1x%1").arg(pixels), qPrintable(size));
-        if (pixels <= kLargestWindowIcon) {
+        if (pixels <= 128) {
             rendered << QSize(pixels, pixels);
         }
     }
     QVERIFY(rendered.size() >= 4);
+    QVERIFY2(QDir(QStringLiteral(KETTWERK_RENDERED_ICONS)).exists(QStringLiteral("256x256")),
+             "a larger picture to leave out");
     QList<QSize> given = QApplication::windowIcon().availableSizes();
     const auto byWidth = [](QSize a, QSize b) { return a.width() < b.width(); };
     std::sort(rendered.begin(), rendered.end(), byWidth);

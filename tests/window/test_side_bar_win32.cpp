@@ -8,7 +8,6 @@
 #include "sidebar_places.h"
 #include "window_suite.h"
 
-
 // The side bar where media come as drives.
 class Win32SideBarTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
