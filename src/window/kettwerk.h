@@ -65,7 +65,7 @@ public:
     // later ones. A dialog needed before is made then.
     void MakeDialogsWhenIdle();
 
-    // JoinProgress
+    // JoinProgress: what the join reports reaches the window's display of it (join_display.h).
     void MarkSource(std::size_t index) override;
     void ShowProgress(std::u16string_view text) override;
     void RepaintNow() override;
