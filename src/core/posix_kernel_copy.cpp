@@ -119,7 +119,7 @@ void NativeFile::GiveBackReserveInStep() {
     }
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < reservedTo_) {
-        ::ftruncate(fd_, st.st_size);
+        [[maybe_unused]] const int ignored = ::ftruncate(fd_, st.st_size);  // a failure is left alone, as said
     }
     reservedTo_ = 0;
 }

@@ -42,7 +42,7 @@ TEST_P(OsFailureTest, KeepsItsMeaning) {
 }
 
 int OpenFor(const std::string& path, int flags) {
-    return open(path.c_str(), flags);
+    return open(path.c_str(), flags, 0600);
 }
 
 int WriteOneByte(int fd) {
@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         OsFailure{"NameTooLong", [](const TempDir& d) { return OpenFor(d.Path(std::string(300, 'n')), O_RDONLY); }, 3},
         OsFailure{"LinkLoop",
                   [](const TempDir& d) {
-                      symlink(d.Path("schleife").c_str(), d.Path("schleife").c_str());
+                      if (symlink(d.Path("schleife").c_str(), d.Path("schleife").c_str()) != 0) {
+                          return 0;
+                      }
                       return OpenFor(d.Path("schleife"), O_RDONLY);
                   },
                   3},
@@ -87,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         OsFailure{"PipeWithoutReader",
                   [](const TempDir&) {
                       int ends[2];
-                      pipe(ends);
+                      if (pipe(ends) != 0) {
+                          return 0;
+                      }
                       close(ends[0]);
                       return WriteOneByte(ends[1]);
                   },
