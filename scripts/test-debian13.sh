@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --test
 echo "== Debian 13: release build"
+# With the package's preprocessor flags (the fortified C library's checks): what they warn of in the package, built
+# as Debian builds packages, without -Werror, is an error here.
 scripts/run-suite.sh build/debian13-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON \
-    -DKETTWERK_WERROR=ON
+    -DKETTWERK_WERROR=ON "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS)"
 echo "== Debian 13: the Debian package (lintian, desktop entry, AppStream, install into a clean Debian 13 root)"
 deb="$(scripts/package.sh build/debian13-package | tail -n 1)"
 scripts/check-package.sh "$deb"

@@ -12,8 +12,10 @@ scripts/install-deps.sh --test
 debian="Debian $(. /etc/os-release && echo "$VERSION_ID")"
 
 echo "== $debian: release build"
+# With the package's preprocessor flags (the fortified C library's checks): what they warn of in the package, built
+# as Debian builds packages, without -Werror, is an error here.
 scripts/run-suite.sh build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON \
-    -DKETTWERK_WERROR=ON
+    -DKETTWERK_WERROR=ON "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS)"
 echo "== formatting (.clang-format)"
 cmake --build build/test-release --target check-format
 echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build"
