@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "row_name.h"
+
 namespace kettwerk::testing {
 
 // A path and the target proposed for it, the same on every system unless a system's own file says otherwise.
@@ -15,9 +17,5 @@ struct StripCase {
 };
 
 class StripExtensionTest : public ::testing::TestWithParam<StripCase> {};
-
-inline std::string StripCaseName(const ::testing::TestParamInfo<StripCase>& info) {
-    return info.param.name;
-}
 
 }  // namespace kettwerk::testing

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "errno_codes.h"
+#include "row_name.h"
 #include "temp_dir.h"
 
 namespace kettwerk::testing {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return pread(fd, &byte, 1, 0) < 0 ? -1 : 0;
                   },
                   1117}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kettwerk::testing::RowName);
 
 // What the system gives only with a quota, a read-only mount or a network protocol; the last has no Windows code
 // of the same meaning and says so.
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(NotMadeOnDemand, ErrnoTest,
                          ::testing::Values(ErrnoCase{"QuotaExceeded", EDQUOT, 112},
                                            ErrnoCase{"ReadOnlyFileSystem", EROFS, 5},
                                            ErrnoCase{"NoMeaningOfItsOwn", EPROTO, kUnmappedErrnoBit | EPROTO}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kettwerk::testing::RowName);
 
 // An errno that is not translated keeps its own number beside the mark, so it never reads as the message of a
 // table row that only shares its number.

@@ -9,6 +9,7 @@
 #include "failing_file_layer.h"
 #include "io_error_message.h"
 #include "join_failure.h"
+#include "row_name.h"
 #include "utf.h"
 
 namespace kettwerk::testing {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JoinOpenFailureTest,
                                            OpenCase{"SourceInMissingFolder", kNoSetup, "ziel", "fehlt/teil.001",
                                                     "fehlt/teil.001", 3},
                                            OpenCase{"SourceBelowAFile", kFileA, "ziel", "a/teil", "a/teil", 3}),
-                         [](const auto& info) { return info.param.name; });
+                         kettwerk::testing::RowName);
 
 TEST(JoinFailureTest, PathWithANulIsAnInvalidName) {
     TempDir dir;
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InjectedCase{"EmptyingTheTarget", {FileOperation::kEmpty, 1, 33}, "ziel", "alt"},
                       InjectedCase{"ReadingTheSecondSource", {FileOperation::kRead, 3, 23}, "b", "erster"},
                       InjectedCase{"WritingTheTarget", {FileOperation::kWrite, 2, 112}, "ziel", "erster"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kettwerk::testing::RowName);
 
 struct SelfCase {
     const char* name;
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, TargetIsSourceTest,
                                                         fs::create_directory(d.Root() / "unter");
                                                         return d.Path("unter") + "/../film.avi";
                                                     }}),
-                         [](const auto& info) { return info.param.name; });
+                         kettwerk::testing::RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

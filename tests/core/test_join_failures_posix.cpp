@@ -18,6 +18,7 @@
 #include "io_error_message.h"
 #include "join_failure.h"
 #include "loop_image.h"
+#include "row_name.h"
 #include "small_tmpfs.h"
 #include "utf.h"
 
@@ -147,7 +148,7 @@ TEST_P(MissingUnderTheRootTest, ReadsAsAnywhereElse) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, MissingUnderTheRootTest,
                          ::testing::Values(RootCase{"File", "", 2}, RootCase{"FolderOnTheWay", "/teil.001", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kettwerk::testing::RowName);
 
 TEST(JoinFailureTest, ReadErrorOfTheSystemNamesTheSource) {
     TempDir dir;
@@ -382,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          d.Write("self", "x");
                                          return std::pair{d.U16("self"), SourceList{a, d.U16("self")}};
                                      }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kettwerk::testing::RowName);
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;

@@ -8,6 +8,7 @@
 
 #include "file_layer.h"
 #include "part_run.h"
+#include "row_name.h"
 #include "temp_dir.h"
 #include "utf.h"
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NumberBeforeTheExtension", {"teil001.rar", "teil002.rar"}, "teil001.rar", {"teil001.rar"}},
         // The added file itself is taken as it is, missing or not: the join reports it.
         RunCase{"MissingFirst", {"e.002"}, "e.001", {"e.001", "e.002"}}),
-    [](const auto& info) { return info.param.name; });
+    kettwerk::testing::RowName);
 
 // A folder with the next number is no part.
 TEST(PartRunTest, AFolderIsNoPart) {

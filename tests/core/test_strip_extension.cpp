@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "row_name.h"
 #include "strip_extension.h"
 #include "strip_extension_case.h"
 #include "utf.h"
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"ShareWithoutFile", u"\\\\srv.firma\\Daten", u"\\\\srv.firma\\Daten"},
                       StripCase{"BeyondAscii", u"C:\\Bücher\\Überblick.ä€😀.001", u"C:\\Bücher\\Überblick.ä€😀"},
                       StripCase{"Empty", u"", u""}),
-    StripCaseName);
+    RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

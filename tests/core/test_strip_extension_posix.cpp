@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "strip_extension_case.h"
 
 namespace kettwerk::testing {
@@ -9,7 +10,7 @@ INSTANTIATE_TEST_SUITE_P(ThisSystem, StripExtensionTest,
                                            StripCase{"HiddenFolder", u"/p/.versteckt/notiz", u"/p/.versteckt/notiz"},
                                            StripCase{"WindowsPathWithSlashes", u"C:/Daten.alt/film",
                                                      u"C:/Daten.alt/film"}),
-                         StripCaseName);
+                         RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "strip_extension_case.h"
 
 namespace kettwerk::testing {
@@ -8,7 +9,7 @@ INSTANTIATE_TEST_SUITE_P(ThisSystem, StripExtensionTest,
                          ::testing::Values(StripCase{"FullStopInAFolder", u"/p/projekt.v2/teil", u"/p/projekt"},
                                            StripCase{"HiddenFolder", u"/p/.versteckt/notiz", u"/p/"},
                                            StripCase{"WindowsPathWithSlashes", u"C:/Daten.alt/film", u"C:/Daten"}),
-                         StripCaseName);
+                         RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

@@ -14,6 +14,7 @@
 #include "copy_methods.h"
 #include "io_error_message.h"
 #include "join_failure.h"
+#include "row_name.h"
 #include "utf.h"
 
 namespace kettwerk::testing {
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, Win32TargetAttributeTest,
                          ::testing::Values(AttributeCase{"ReadOnly", FILE_ATTRIBUTE_READONLY, false},
                                            AttributeCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, true},
                                            AttributeCase{"System", FILE_ATTRIBUTE_SYSTEM, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kettwerk::testing::RowName);
 
 // The test script mounts a small file system and names it here; without one there is nothing to fill.
 TEST(Win32FileLayerTest, FullDiskIsCode112) {

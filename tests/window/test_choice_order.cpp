@@ -8,6 +8,7 @@
 
 #include "choice_order.h"
 #include "qstringlist_print.h"
+#include "row_name.h"
 
 namespace {
 
@@ -35,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(SystemDialog, ChoiceOrderTest,
                              ChoiceCase{"MoreSelectedThanChosen", {"b", "a"}, {"ordner", "a", "b"}, {"a", "b"}},
                              // A view names each file once: a name chosen twice was typed.
                              ChoiceCase{"TypedTwice", {"b", "a", "b"}, {"a", "b"}, {"b", "a", "b"}}),
-                         [](const auto& info) { return info.param.name; });
+                         kettwerk::testing::RowName);
 
 }  // namespace

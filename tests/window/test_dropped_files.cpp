@@ -8,6 +8,7 @@
 
 #include "dropped_files.h"
 #include "path_limit.h"
+#include "row_name.h"
 #include "uri_list_case.h"
 #include "utf.h"
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         UriListCase{"LongestPathIsTaken", kLongest, {QString::fromLatin1(kLongest.mid(7))}},
         UriListCase{"LongerPathIsRefused", kLongest + "a", {}, 1},
         UriListCase{"HugeEncodedPathIsRefused", "file:///" + QByteArray(200'000, '%').replace("%", "%41"), {}, 1}),
-    UriListCaseName);
+    RowName);
 
 TEST(UriListTest, RefusedNamesAreToldInGermanAndShortened) {
     const DroppedNames names = NamesOfUriList("https://rechner/d/x.001\nfile:///" + QByteArray(kLongestPathBytes, 'z'));

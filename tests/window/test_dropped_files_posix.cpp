@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "uri_list_case.h"
 
 namespace kettwerk::testing {
@@ -8,7 +9,7 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(ThisSystem, UriListTest,
                          ::testing::Values(UriListCase{
                              "OtherHost", "file:///d/a\nfile://rechner/d/x.001\nfile:///d/b", {"/d/a", "/d/b"}, 1}),
-                         UriListCaseName);
+                         RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

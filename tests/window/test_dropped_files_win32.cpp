@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "uri_list_case.h"
 
 namespace kettwerk::testing {
@@ -8,7 +9,7 @@ INSTANTIATE_TEST_SUITE_P(
     ThisSystem, UriListTest,
     ::testing::Values(UriListCase{
         "OtherHost", "file:///d/a\nfile://rechner/d/x.001\nfile:///d/b", {"/d/a", "//rechner/d/x.001", "/d/b"}, 0}),
-    UriListCaseName);
+    RowName);
 
 }  // namespace
 }  // namespace kettwerk::testing

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "qstringlist_print.h"
+#include "row_name.h"
 #include "typed_file_names.h"
 
 namespace {
@@ -30,6 +31,6 @@ INSTANTIATE_TEST_SUITE_P(OpenDialog, TypedNamesTest,
                                            TypedCase{"UnclosedQuote", "\"a\" \"b", {"a", "b"}},
                                            TypedCase{"EmptyQuotesBetween", "\"a\" \"\" \"b\"", {"a", "b"}},
                                            TypedCase{"Empty", "  ", {}}),
-                         [](const auto& info) { return info.param.name; });
+                         kettwerk::testing::RowName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "row_name.h"
 #include "taskbar_win32.h"
 
 namespace {
@@ -36,6 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TaskbarCase{"PipeAmongTheSources", {Kind::kUnknownShare}, {TBPF_INDETERMINATE}},
                       TaskbarCase{"FailedPartway", {Kind::kFailed, 3, 8}, {TBPF_ERROR, true, 3, 8}},
                       TaskbarCase{"FailedWithoutShare", {Kind::kFailed}, {TBPF_ERROR, true, 1, 1}}),
-    [](const auto& info) { return info.param.name; });
+    kettwerk::testing::RowName);
 
 }  // namespace

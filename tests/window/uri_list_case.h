@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qstringlist_print.h"
+#include "row_name.h"
 
 namespace kettwerk::testing {
 
@@ -20,9 +21,5 @@ struct UriListCase {
 };
 
 class UriListTest : public ::testing::TestWithParam<UriListCase> {};
-
-inline std::string UriListCaseName(const ::testing::TestParamInfo<UriListCase>& info) {
-    return info.param.name;
-}
 
 }  // namespace kettwerk::testing
