@@ -1,91 +1,299 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDataStream>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
 
+#include "instance_place_posix.h"
 #include "single_instance.h"
 
 namespace {
 
-// A later start waits this long for the running one; a running one that does not answer by then is taken for
-// none (a stale socket of one that crashed).
-constexpr int kWaitMs = 5000;
-// More names than any file manager hands over; a sender of more is not listened to.
-constexpr qint64 kLargestList = 64 * 1024 * 1024;
-constexpr char kTaken = 'k';
-
-// The socket's path, one a user and display: in the user's runtime folder (or the temporary folder), with the
-// user's id and the display's name.
-QString ServerName() {
-    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
-    display.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = runtime.isEmpty() ? QDir::tempPath() : runtime;
-    return QStringLiteral("%1/kettwerk-%2-%3").arg(folder).arg(::getuid()).arg(display);
+// Tells what a start does that the user would not otherwise see, on standard error.
+void Tell(const std::string& text) {
+    std::fprintf(stderr, "Kettwerk: %s\n", text.c_str());
 }
 
-// Reads one start's list as it comes, answers that it was taken, and hands it on.
-void Receive(QLocalSocket* socket, const std::function<void(QByteArray)>& take) {
+// Tells that this start's window opens without taking later starts' files; false, as HandOver answers then.
+bool Alone(const std::string& why) {
+    Tell("Dateien späterer Starts kann dieses Fenster nicht annehmen: " + why);
+    return false;
+}
+
+constexpr quint32 kMagic = 0x4B57'0002;
+// More names than any file manager hands over; a sender of more is not listened to.
+constexpr qint64 kLargestMessage = 64 * 1024 * 1024;
+constexpr char kTaken = 'k';
+constexpr char kClosing = 'c';
+// After this long without an answer a later start says that it waits.
+constexpr int kPatienceMs = 5000;
+// A lock held this long without a socket that answers: its holder cannot serve.
+constexpr auto kListenPatience = std::chrono::milliseconds(kPatienceMs);
+
+QByteArray Encoded(const HandedFiles& handed) {
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << handed.uriList << handed.activationToken << handed.startupId;
+    return message;
+}
+
+bool PeerIsThisUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+bool AddressOf(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+enum class Answer { Taken, Closing, NoServer, Ended, OtherUser };
+
+// Waits until the socket is ready for events; after kPatienceMs says once that it waits for the running one,
+// which is alive (it holds the lock) and will answer when its window's thread is free again.
+bool WaitUntil(int socket, short events, bool& toldWaiting) {
+    pollfd watched{socket, events, 0};
+    for (int timeout = toldWaiting ? -1 : kPatienceMs;;) {
+        const int ready = ::poll(&watched, 1, timeout);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0) {
+            Tell("Das laufende Kettwerk antwortet noch nicht; die Dateien werden übergeben, sobald es antwortet.");
+            toldWaiting = true;
+            timeout = -1;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Offers the message to the Kettwerk listening at path, and reads its one-byte answer, which comes only after
+// it has read the whole message and queued the files.
+Answer Offer(const std::string& path, const QByteArray& message, bool& toldWaiting) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) {
+        return Answer::NoServer;
+    }
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.Get() < 0 || ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return Answer::NoServer;
+    }
+    if (!PeerIsThisUser(socket.Get())) {
+        return Answer::OtherUser;
+    }
+    for (qsizetype sent = 0; sent < message.size();) {
+        if (!WaitUntil(socket.Get(), POLLOUT, toldWaiting)) {
+            return Answer::Ended;
+        }
+        const ssize_t wrote = ::send(socket.Get(), message.constData() + sent,
+                                     static_cast<std::size_t>(message.size() - sent), MSG_NOSIGNAL);
+        if (wrote < 0 && errno != EINTR) {
+            return Answer::Ended;
+        }
+        sent += wrote > 0 ? wrote : 0;
+    }
+    char answer = 0;
+    for (;;) {
+        if (!WaitUntil(socket.Get(), POLLIN, toldWaiting)) {
+            return Answer::Ended;
+        }
+        const ssize_t got = ::read(socket.Get(), &answer, 1);
+        if (got == 1) {
+            break;
+        }
+        if (got == 0 || errno != EINTR) {
+            return Answer::Ended;  // it ended before it answered
+        }
+    }
+    return answer == kTaken ? Answer::Taken : answer == kClosing ? Answer::Closing : Answer::Ended;
+}
+
+// A socket listening at path, for the holder of the lock: whatever lies there is left by one that ended.
+int ListenAt(const std::string& path) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) {
+        return -1;
+    }
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ::unlink(path.c_str());
+    if (socket.Get() < 0 || ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket.Get(), SOMAXCONN) != 0) {
+        return -1;
+    }
+    return socket.Release();
+}
+
+// Reads one start's message as it comes; once it is whole, asks the window and answers.
+void Receive(QLocalSocket* socket, const SingleInstance::Take& take) {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, take] {
-        if (socket->bytesAvailable() > kLargestList + 4) {
+        if (socket->bytesAvailable() > kLargestMessage) {
             socket->abort();
             return;
         }
         QDataStream in(socket);
+        in.setVersion(QDataStream::Qt_6_0);
         in.startTransaction();
-        QByteArray uriList;
-        in >> uriList;
+        quint32 magic = 0;
+        HandedFiles handed;
+        in >> magic >> handed.uriList >> handed.activationToken >> handed.startupId;
         if (!in.commitTransaction()) {
             return;  // not all there yet
         }
-        socket->write(QByteArray(1, kTaken));
+        if (magic != kMagic) {
+            socket->abort();
+            return;
+        }
+        socket->write(QByteArray(1, take(handed) ? kTaken : kClosing));
         socket->flush();
-        take(uriList);
+        socket->disconnectFromServer();
     });
 }
 
 }  // namespace
 
-struct SingleInstance::Listener {
-    std::function<void(QByteArray)> take;
+struct SingleInstance::State {
+    Descriptor lock;
+    int listening = -1;
+    std::string socketPath;
     QLocalServer server;
 };
 
-bool SingleInstance::HandOver(const QByteArray& uriList) {
-    QLocalSocket socket;
-    socket.connectToServer(ServerName());
-    if (!socket.waitForConnected(kWaitMs)) {
-        return false;
+SingleInstance::SingleInstance() : state_(std::make_unique<State>()) {}
+
+SingleInstance::~SingleInstance() {
+    // The socket goes before the lock: a later start that then finds neither takes the lock and serves.
+    state_->server.close();
+    if (state_->listening >= 0) {
+        ::close(state_->listening);
     }
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << uriList;
-    socket.write(message);
-    // Taken once the running one says so: its answer comes after it has read the whole list.
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kWaitMs)) {
+    if (!state_->socketPath.empty()) {
+        ::unlink(state_->socketPath.c_str());
     }
-    return socket.waitForReadyRead(kWaitMs) && socket.read(1) == QByteArray(1, kTaken);
 }
 
-SingleInstance::SingleInstance(QWidget*, std::function<void(QByteArray)> take)
-    : listener_(std::make_unique<Listener>()) {
-    listener_->take = std::move(take);
-    QLocalServer& server = listener_->server;
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = ServerName();
-    // A socket left by one that ended without removing it; a running one would have taken the hand-over.
-    if (!server.listen(name) && server.serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalServer::removeServer(name);
-        server.listen(name);
+bool SingleInstance::HandOver(const HandedFiles& handed) {
+    const InstanceFolder folder = OwnInstanceFolder(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"));
+    if (folder.path.empty()) {
+        return Alone(folder.why);
     }
-    connect(&server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = listener_->server.nextPendingConnection()) {
-            Receive(socket, listener_->take);
+    const std::string place = folder.path + "/" + DisplayKey(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const std::string socketPath = place + ".socket";
+    sockaddr_un unused;
+    if (!AddressOf(socketPath, unused)) {
+        return Alone("Der Pfad " + socketPath + " ist zu lang.");
+    }
+    Descriptor lock(::open((place + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (lock.Get() < 0) {
+        return Alone("Die Sperrdatei " + place + ".lock kann nicht geöffnet werden.");
+    }
+    const auto serve = [this, &lock, &socketPath] {
+        state_->listening = ListenAt(socketPath);
+        if (state_->listening < 0) {
+            return Alone("Am Pfad " + socketPath + " kann nicht gewartet werden.");  // the lock goes with it
+        }
+        state_->lock.Reset(lock.Release());
+        state_->socketPath = socketPath;
+        return false;
+    };
+    const QByteArray message = Encoded(handed);
+    bool toldWaiting = false;
+    auto noServerSince = std::chrono::steady_clock::time_point::max();
+    for (;;) {
+        if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) {
+            return serve();
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return Alone("Die Sperrdatei " + place + ".lock kann nicht gesperrt werden.");
+        }
+        switch (Offer(socketPath, message, toldWaiting)) {
+            case Answer::Taken:
+                return true;
+            case Answer::Closing:
+                Tell(
+                    "Das laufende Kettwerk wird gerade beendet; die Dateien kommen in ein neues Fenster, sobald es "
+                    "beendet ist.");
+                while (::flock(lock.Get(), LOCK_EX) != 0) {
+                    if (errno != EINTR) {
+                        return Alone("Die Sperrdatei " + place + ".lock kann nicht gesperrt werden.");
+                    }
+                }
+                return serve();
+            case Answer::OtherUser:
+                return Alone("Am Pfad " + socketPath + " wartet ein Programm eines anderen Benutzers.");
+            case Answer::Ended:
+            case Answer::NoServer: {
+                // The holder has just taken the lock and is about to listen, or is ending and about to let it go.
+                const auto now = std::chrono::steady_clock::now();
+                noServerSince = std::min(noServerSince, now);
+                if (now - noServerSince > kListenPatience) {
+                    return Alone("Das laufende Kettwerk ist nicht erreichbar.");
+                }
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void SingleInstance::Listen(QWidget*, Take take) {
+    if (state_->listening < 0) {
+        return;
+    }
+    QLocalServer& server = state_->server;
+    connect(&server, &QLocalServer::newConnection, this, [this, take = std::move(take)] {
+        while (QLocalSocket* socket = state_->server.nextPendingConnection()) {
+            Receive(socket, take);
         }
     });
+    const int listening = std::exchange(state_->listening, -1);
+    if (!server.listen(listening)) {
+        ::close(listening);
+        Alone(server.errorString().toStdString());
+    }
 }
-
-SingleInstance::~SingleInstance() = default;

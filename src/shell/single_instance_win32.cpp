@@ -15,6 +15,7 @@ namespace {
 constexpr wchar_t kWindowMark[] = L"Kettwerk.Verkettieren";
 constexpr ULONG_PTR kFilesMessage = 0x4B57'0001;
 constexpr LRESULT kTaken = 0x4B57;
+constexpr LRESULT kClosing = 0x4B58;
 // A running Kettwerk that does not answer by then is taken for none.
 constexpr UINT kWaitMs = 5000;
 // More names than any file manager hands over; more are not taken.
@@ -30,9 +31,9 @@ BOOL CALLBACK FindMarked(HWND window, LPARAM found) {
 
 }  // namespace
 
-struct SingleInstance::Listener : QAbstractNativeEventFilter {
+struct SingleInstance::State : QAbstractNativeEventFilter {
     HWND window = nullptr;
-    std::function<void(QByteArray)> take;
+    Take take;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override {
         const MSG* msg = static_cast<const MSG*>(message);
@@ -43,16 +44,19 @@ struct SingleInstance::Listener : QAbstractNativeEventFilter {
         if (!data || data->dwData != kFilesMessage || data->cbData > kLargestList) {
             return false;
         }
-        QByteArray uriList(static_cast<const char*>(data->lpData), static_cast<qsizetype>(data->cbData));
-        // Not inside the sender's call, which waits: from the event loop, as a drop comes.
-        QMetaObject::invokeMethod(
-            qApp, [take = take, uriList] { take(uriList); }, Qt::QueuedConnection);
-        *result = kTaken;
+        HandedFiles handed;
+        handed.uriList = QByteArray(static_cast<const char*>(data->lpData), static_cast<qsizetype>(data->cbData));
+        // The window lists them at once or holds them; any box about them comes later, from the event loop, not
+        // inside the sender's call, which waits.
+        *result = take(handed) ? kTaken : kClosing;
         return true;
     }
 };
 
-bool SingleInstance::HandOver(const QByteArray& uriList) {
+SingleInstance::SingleInstance() : state_(std::make_unique<State>()) {}
+
+bool SingleInstance::HandOver(const HandedFiles& handed) {
+    const QByteArray& uriList = handed.uriList;
     HWND running = nullptr;
     ::EnumWindows(FindMarked, reinterpret_cast<LPARAM>(&running));
     if (!running) {
@@ -64,20 +68,31 @@ bool SingleInstance::HandOver(const QByteArray& uriList) {
     ::AllowSetForegroundWindow(process);
     COPYDATASTRUCT data{kFilesMessage, static_cast<DWORD>(uriList.size()), const_cast<char*>(uriList.data())};
     DWORD_PTR answer = 0;
-    return ::SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kWaitMs,
-                                 &answer) &&
-           answer == static_cast<DWORD_PTR>(kTaken);
+    if (!::SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, kWaitMs,
+                               &answer)) {
+        return false;
+    }
+    if (answer == static_cast<DWORD_PTR>(kClosing)) {
+        // Its window is going to close: this start's window opens once it has.
+        if (HANDLE ending = ::OpenProcess(SYNCHRONIZE, FALSE, process)) {
+            ::WaitForSingleObject(ending, INFINITE);
+            ::CloseHandle(ending);
+        }
+        return false;
+    }
+    return answer == static_cast<DWORD_PTR>(kTaken);
 }
 
-SingleInstance::SingleInstance(QWidget* window, std::function<void(QByteArray)> take)
-    : listener_(std::make_unique<Listener>()) {
-    listener_->window = reinterpret_cast<HWND>(window->winId());
-    listener_->take = std::move(take);
-    ::SetPropW(listener_->window, kWindowMark, reinterpret_cast<HANDLE>(1));
-    QCoreApplication::instance()->installNativeEventFilter(listener_.get());
+void SingleInstance::Listen(QWidget* window, Take take) {
+    state_->window = reinterpret_cast<HWND>(window->winId());
+    state_->take = std::move(take);
+    ::SetPropW(state_->window, kWindowMark, reinterpret_cast<HANDLE>(1));
+    QCoreApplication::instance()->installNativeEventFilter(state_.get());
 }
 
 SingleInstance::~SingleInstance() {
-    QCoreApplication::instance()->removeNativeEventFilter(listener_.get());
-    ::RemovePropW(listener_->window, kWindowMark);
+    if (state_->window) {
+        QCoreApplication::instance()->removeNativeEventFilter(state_.get());
+        ::RemovePropW(state_->window, kWindowMark);
+    }
 }

@@ -12,16 +12,23 @@ QByteArray FileUriOf(const std::string& path) {
 
 }  // namespace
 
-QByteArray UriListOfArguments(int argc, char** argv) {
-    QByteArray list;
+StartArguments ReadStartArguments(int argc, char** argv) {
+    // The options are matched as text; the names keep their bytes.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    std::vector<qsizetype> files;
+    StartArguments read;
+    read.asked = ReadOptions(arguments, files);
     std::error_code failed;
     const std::string folder = std::filesystem::current_path(failed).string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
+    for (const qsizetype i : files) {
+        const std::string name = argv[i + 1];
         if (name.empty()) {
             continue;
         }
-        list += FileUriOf(name.front() == '/' || failed ? name : folder + '/' + name) + "\r\n";
+        read.uriList += FileUriOf(name.front() == '/' || failed ? name : folder + '/' + name) + "\r\n";
     }
-    return list;
+    return read;
 }

@@ -1,17 +1,33 @@
-#include <QCoreApplication>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
+
 #include <QDir>
-#include <QStringList>
 #include <QUrl>
 
 #include "start_files.h"
 
-QByteArray UriListOfArguments(int, char**) {
-    QByteArray list;
-    // argv holds the names in the ANSI code page, which cannot spell every name.
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString path = QDir::fromNativeSeparators(QDir::current().absoluteFilePath(arguments[i]));
-        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+StartArguments ReadStartArguments(int, char**) {
+    // argv holds the names in the ANSI code page, which cannot spell every name: the command line's own UTF-16.
+    QStringList arguments;
+    int count = 0;
+    if (LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) {
+            arguments << QString::fromWCharArray(words[i]);
+        }
+        ::LocalFree(words);
     }
-    return list;
+    std::vector<qsizetype> files;
+    StartArguments read;
+    read.asked = ReadOptions(arguments, files);
+    for (const qsizetype i : files) {
+        if (arguments[i].isEmpty()) {
+            continue;
+        }
+        const QString path = QDir::fromNativeSeparators(QDir::current().absoluteFilePath(arguments[i]));
+        read.uriList += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    }
+    return read;
 }

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
+#include <cstdio>
 
 #include "close_signals.h"
 #include "error_box.h"
@@ -68,33 +69,45 @@ void PrepareApplication(QTranslator& translator) {
 int RunKettwerk(int& argc, char** argv) {
     PrepareProcess();
 
+    // The program's own arguments, before anything else reads them: the toolkit is given none.
+    const StartArguments arguments = ReadStartArguments(argc, argv);
+    if (arguments.asked != StartArguments::Asked::Window) {
+        const QByteArray text = arguments.asked == StartArguments::Asked::Help ? HelpText() : VersionText();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // Never a second window: a Kettwerk that runs already takes this start's files and shows its own. Decided
+    // before the application object connects to the display.
+    const HandedFiles handed{arguments.uriList, qgetenv("XDG_ACTIVATION_TOKEN"), qgetenv("DESKTOP_STARTUP_ID")};
+    SingleInstance laterStarts;
+    if (laterStarts.HandOver(handed)) {
+        return 0;
+    }
+
     // The layout follows the screen's real density itself: the font takes 13 x dpi / 120 pixels and every place
     // scales with its text height. Qt's own scaling would lay the window out for 96 dpi and stretch the picture
     // (by 1.25 at 120 dpi), which gives other sizes and is not sharp. A user's own choice is left alone.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
-    KettwerkApplication app(argc, argv);
-    // Never a second window: a Kettwerk that runs already takes this start's files and shows its own.
-    const QByteArray handedOver = UriListOfArguments(argc, argv);
-    if (SingleInstance::HandOver(handedOver)) {
-        return 0;
-    }
+    int toolkitArgc = 1;
+    KettwerkApplication app(toolkitArgc, argv);
     QTranslator translator;
     PrepareApplication(translator);
 
     TVerkettierenForm VerkettierenForm(RunGuarded);
     app.SetMainWindow(&VerkettierenForm);
     const CloseSignals closeSignals([&VerkettierenForm] { VerkettierenForm.CloseRequestedBySystem(); });
-    const SingleInstance laterStarts(&VerkettierenForm, [&VerkettierenForm](const QByteArray& uriList) {
-        VerkettierenForm.TakeHandedOver(uriList);
+    laterStarts.Listen(&VerkettierenForm, [&VerkettierenForm](const HandedFiles& later) {
+        return VerkettierenForm.TakeHandedOver(later.uriList, later.activationToken, later.startupId);
     });
     VerkettierenForm.show();
     VerkettierenForm.MakeDialogsWhenIdle();
-    if (!handedOver.isEmpty()) {
+    if (!arguments.uriList.isEmpty()) {
         // From the event loop, as a drop comes: a box about what the list left out needs the running loop.
         QMetaObject::invokeMethod(
-            &VerkettierenForm, [&VerkettierenForm, handedOver] { VerkettierenForm.TakeHandedOver(handedOver); },
+            &VerkettierenForm, [&VerkettierenForm, &arguments] { VerkettierenForm.TakeHandedOver(arguments.uriList); },
             Qt::QueuedConnection);
     }
     app.exec();

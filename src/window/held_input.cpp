@@ -59,6 +59,7 @@ void HeldInput::RunHeld() {
         }
         if (!window_->isVisible()) {
             queue_.clear();  // the window was closed: what came after the close had nowhere to go
+            closeHeld_ = false;
             break;
         }
         const std::function<void()> next = std::move(queue_.front());
@@ -230,7 +231,9 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
             }
             event->ignore();
             if (++closeRequests_ == 1) {
-                Hold([window = QPointer<QWidget>(window_)] {
+                closeHeld_ = true;
+                Hold([this, window = QPointer<QWidget>(window_)] {
+                    closeHeld_ = false;
                     if (window) {
                         window->close();
                     }

@@ -43,6 +43,11 @@ public:
     };
 
     bool Holding() const { return busy_ > 0; }
+    // Whether something given earlier has yet to be handled: the window is busy, or held input still waits (for
+    // a dialog or box to close) or is being handed on. What comes from outside then takes its place behind it.
+    bool Waiting() const { return busy_ > 0 || running_ || !queue_.empty(); }
+    // Whether a request to close the window waits in the queue: once it is handed on, the window closes.
+    bool CloseHeld() const { return closeHeld_; }
     // Holds an action of the program's own in the same order: a drop's names.
     void Hold(std::function<void()> replay);
     // A press of assistive technology, which comes past the window system: it takes its place behind whatever
@@ -80,6 +85,7 @@ private:
     int busy_ = 0;
     bool running_ = false;
     int closeRequests_ = 0;  // in the current busy time
+    bool closeHeld_ = false;
     bool answeringQuery_ = false;
     std::deque<std::function<void()>> queue_;
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet

@@ -17,6 +17,7 @@
 #include "accelerators.h"
 #include "accessible_press.h"
 #include "after_first_paint.h"
+#include "come_forward.h"
 #include "dropped_files.h"
 #include "file_layer.h"
 #include "form_layout.h"
@@ -260,16 +261,30 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
     AddDroppedNames(names.files);
 }
 
-void TVerkettierenForm::TakeHandedOver(const QByteArray& uriList) {
-    if (isMinimized()) {
-        showNormal();
+bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArray& activationToken,
+                                       const QByteArray& startupId) {
+    if (held_->CloseHeld() || !isVisible()) {
+        return false;
     }
-    raise();
-    activateWindow();
-    AddNamesWhenFree(NamesOfUriList(uriList));
+    ComeForward(*this, activationToken, startupId);
+    const DroppedNames names = NamesOfUriList(uriList);
+    if (held_->Waiting()) {
+        AddNamesWhenFree(names);
+        return true;
+    }
+    // Listed before the later start hears that they were taken; a box about what was left out comes from the
+    // event loop, not inside that start's wait.
+    Guarded([this, &names] { AddDroppedNames(names.files); });
+    if (!names.refused.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
-// A drop's names after its source has been answered: listed now, or, during a join, with the input held after it.
+// A drop's names after its source has been answered: listed now, or, while input given before still waits, with
+// the input held, after it.
 void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
     const auto add = [this, names] {
         Guarded([this, names] {
@@ -277,7 +292,7 @@ void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
             TellRefused(names.refused);
         });
     };
-    if (held_->Holding()) {
+    if (held_->Waiting()) {
         held_->Hold(add);
     } else {
         add();

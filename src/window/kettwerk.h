@@ -58,8 +58,11 @@ public:
     // Files dropped from the file manager anywhere on the window.
     void WMDropFiles(QDropEvent* Message);
     // Files handed over at start or by a later start (as a drop's, URIs of local files): listed as if dropped,
-    // held during a join like a drop, and the window raised.
-    void TakeHandedOver(const QByteArray& uriList);
+    // behind whatever input still waits (during a join, or while a box or dialog that held input opened is up),
+    // and the window brought forward with the later start's tokens. False, and nothing taken, when the window is
+    // going to close: it would take them along.
+    bool TakeHandedOver(const QByteArray& uriList, const QByteArray& activationToken = {},
+                        const QByteArray& startupId = {});
     // Makes the two file dialogs, one after the other, in idle moments once the window has been painted: making Qt's
     // file dialog takes longer than the rest of the window together, and the first dialog then opens as quickly as
     // later ones. A dialog needed before is made then.
