@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -219,6 +220,8 @@ private slots:
     void deadKeysAreComposedWhereTheyAreHandedOn_data();
     void deadKeysAreComposedWhereTheyAreHandedOn();
     void nothingRunsAfterAHeldClose();
+    void windowThatIsGoingToCloseTakesNoHandOver();
+    void handOverWaitsBehindInputHeldForTheFailureBox();
     void closeRequestsAreCountedAgainInAHeldJoin();
     void dropDuringTheQuestionIsTaken();
     void secondCloseRequestAsksWhetherToEndNow_data();
@@ -554,6 +557,62 @@ void DuringJoinTest::nothingRunsAfterAHeldClose() {
     QVERIFY(waits.Fired());
     QVERIFY(!held.form->isVisible());
     QCOMPARE(held.form->ListBox1->count(), 2);
+}
+
+// Files handed over by a later start before a held close are listed before the window closes; once a close
+// waits, the window takes none (it would close with them): the later start is told so, and opens its own.
+void DuringJoinTest::windowThatIsGoingToCloseTakesNoHandOver() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const QString before = QString::fromStdU16String(held.dir.Write("vorher.001", "v"));
+    const QString after = QString::fromStdU16String(held.dir.Write("danach.001", "d"));
+    bool takenBefore = false;
+    bool takenAfter = true;
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        takenBefore = held.form->TakeHandedOver(QUrl::fromLocalFile(before).toEncoded() + "\r\n");
+        QWindowSystemInterface::handleCloseEvent<Async>(window);
+        Deliver();
+        takenAfter = held.form->TakeHandedOver(QUrl::fromLocalFile(after).toEncoded() + "\r\n");
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(takenBefore);
+    QVERIFY(!takenAfter);
+    QVERIFY(!held.form->isVisible());
+    QCOMPARE(Rows(*held.form), QStringList({held.a, held.slow.Path(), before}));
+    QVERIFY(!held.form->TakeHandedOver(QUrl::fromLocalFile(after).toEncoded() + "\r\n"));  // closed
+}
+
+// A drop during a failed join waits for the failure box; files handed over while the box is up come after it.
+void DuringJoinTest::handOverWaitsBehindInputHeldForTheFailureBox() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->ListBox1->addItem(QString::fromStdString(held.dir.Path("fehlt.003")));
+    const QString dropped = QString::fromStdU16String(held.dir.Write("x.1", "x"));
+    const QString handed = QString::fromStdU16String(held.dir.Write("y.1", "y"));
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({dropped})));
+        held.slow.Release("zwei");
+    });
+    bool taken = false;
+    int rowsWhileTheBoxIsUp = -1;
+    const WhenWindowOpens<QMessageBox> box([&](QMessageBox* opened) {
+        taken = held.form->TakeHandedOver(QUrl::fromLocalFile(handed).toEncoded() + "\r\n");
+        rowsWhileTheBoxIsUp = held.form->ListBox1->count();
+        opened->button(QMessageBox::Ok)->click();
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(box.Fired());
+    QVERIFY(taken);
+    QCOMPARE(rowsWhileTheBoxIsUp, 3);
+    QTRY_COMPARE(held.form->ListBox1->count(), 5);
+    QCOMPARE(Rows(*held.form).mid(3), QStringList({dropped, handed}));
+    QCOMPARE(held.form->LabeledEdit1->text(), QString::fromStdString(held.dir.Path("y")));
 }
 
 // Each join counts its close requests anew: during a held second join the first request waits again, although
