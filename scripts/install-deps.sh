@@ -8,7 +8,7 @@
 #                            comes from apt-get source, see build-qt-windows.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
+packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
     # And makes the picture of the window for software centres under Xvfb; the metainfo is written for the
@@ -25,7 +25,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # appstream-compose reads the scalable icon through librsvg's image loader.
     packages+=(clang-format lintian desktop-file-utils appstream appstream-compose librsvg2-common mmdebstrap)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs e2fsprogs at-spi2-core python3-pyatspi
-        x11-xkb-utils orca)
+        x11-xkb-utils orca libfuse3-dev fuse3)
 fi
 
 missing=()

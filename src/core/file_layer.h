@@ -104,9 +104,10 @@ public:
 
     // Copies as much of the rest of source to the end of target as the system can without passing it through the
     // caller's memory, and leaves both where it stopped. Returns true only when the system reported the source's
-    // end after at least the size it had when it was opened: then nothing is left. Otherwise the caller reads the
-    // source to its end itself, which finds the end, copies whatever is left, and meets (and reports, with the
-    // right path) any error that stopped the fast way.
+    // end after at least the size it had when it was opened, and a read there finds nothing: then nothing is left.
+    // A size is a hint, never the end: a network or FUSE file system may report less than a read gives. Otherwise the
+    // caller reads the source to its end itself, which finds the end, copies whatever is left, and meets (and reports,
+    // with the right path) any error that stopped the fast way.
     virtual bool CopyRestInKernel(File& /*source*/, File& /*target*/) { return false; }
 };
 

@@ -73,6 +73,21 @@ KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left
     }
 }
 
+// Whether a read at the current position finds nothing more, without moving the position: what it finds is the
+// caller's read loop's to copy.
+bool ReadFindsTheEnd(int fd) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) {
+        return false;
+    }
+    std::byte probe;
+    ssize_t got;
+    do {
+        got = ::pread(fd, &probe, 1, at);
+    } while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+
 }  // namespace
 
 NativeFile::~NativeFile() {
@@ -168,7 +183,12 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
         copied = {copied.bytes + sent.bytes, sent.atEnd};
     }
     // The end is only trusted from a file that reported a size: procfs and the like say 0 and hold more.
-    return size > 0 && copied.atEnd && copied.bytes >= size;
+    if (size == 0 || !copied.atEnd || copied.bytes < size) {
+        return false;
+    }
+    // And only where a read finds it too. The kernel's copy calls end at the size the file system reports, and a
+    // network or FUSE file system may report less than a read gives (attributes cached while the file grows).
+    return ReadFindsTheEnd(in);
 }
 
 }  // namespace kettwerk

@@ -73,8 +73,9 @@ private:
 // file systems and picks up where copy_file_range refused or stopped early), each only where fastest allows it.
 // On ext4 it copies in steps, each with the blocks reserved behind the target's end first; what the join did not
 // fill is given back when the target is flushed or closed. Returns true only when the kernel reported the source's end
-// after at least the size it had when opened; whatever it leaves is the caller's read loop's, which also meets and
-// reports any error that stopped it.
+// after at least the size it had when opened and a read there finds nothing more (the size a file system reports
+// may be short of what it holds); whatever it leaves is the caller's read loop's, which also meets and reports
+// any error that stopped it.
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target);
 
 }  // namespace kettwerk

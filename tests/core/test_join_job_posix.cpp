@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "copy_methods.h"
 #include "join_failure.h"
+#include "odd_mount.h"
 #include "part_run.h"
 #include "small_tmpfs.h"
 #include "utf.h"
@@ -157,6 +158,30 @@ TEST_P(JoinAcrossFileSystemsTest, FilesThatReportNoSizeAreReadToTheirEnd) {
     const std::string version = ReadFile("/proc/version");
     ASSERT_FALSE(version.empty());
     EXPECT_EQ(dir.Read("ziel"), version + version);
+}
+
+// Network and FUSE file systems may report a size other than what a read gives (attributes cached while a part
+// is still being downloaded onto a share): the size is a hint, and only a read of 0 bytes ends a source. The
+// kernel's copy calls end at the reported size; what they leave is read all the same.
+TEST_P(JoinAcrossFileSystemsTest, FilesThatReportAnotherSizeAreReadToTheirEnd) {
+    TempDir dir;
+    const std::string content = Pattern(3 * kBlockSize + 5, 3);
+    const std::string backing = dir.Path("inhalt");
+    std::ofstream(backing, std::ios::binary) << content;
+    const auto said = [&](std::uint64_t size) { return "=" + backing + ":" + std::to_string(size); };
+    const OddMount share({"weniger" + said(100), "mehr" + said(content.size() + 1000), "nichts" + said(0),
+                          "gleich" + said(content.size())});
+    if (!share.Mounted()) {
+        GTEST_SKIP() << share.WhyNot();
+    }
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"),
+            {Utf16FromPathBytes(share.Path("weniger")), Utf16FromPathBytes(share.Path("mehr")),
+             Utf16FromPathBytes(share.Path("nichts")), Utf16FromPathBytes(share.Path("gleich"))},
+            progress, LayerFor(GetParam()));
+    const std::string joined = dir.Read("ziel");
+    ASSERT_EQ(joined.size(), 4 * content.size());
+    EXPECT_TRUE(joined == content + content + content + content);
 }
 
 // Names that are not UTF-8 (a Latin-1 "café", bytes never valid) reach the very same file.

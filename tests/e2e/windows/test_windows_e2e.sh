@@ -2,7 +2,8 @@
 # The real Windows program under wine, on a private X server with a window manager, driven as a user would, on a
 # German system: joins through the system's open dialog (with a typed name of a missing file, which the German
 # error box reports; and a choice made in the view, which comes in the view's order), a drop from an X client,
-# the system's save dialog with the proposed name typed over; files handed over at start and by a second start;
+# the system's save dialog with the proposed name typed over; files handed over at start and by a second start
+# (relative names, and one that looks like an option of Qt's);
 # the window's size at 96 and 120 dpi, its captions read back whole with OCR at 96, 120, 144 and 192 dpi; and
 # nothing written to the registry.
 #   test_windows_e2e.sh PORTABLE-FOLDER QT-FOLDER DRAG-SOURCE [ARTIFACT-FOLDER]
@@ -98,15 +99,17 @@ close_windows_app
 
 # Files handed over at start, as Explorer hands them for a drop onto the program's icon or "Senden an", and a
 # second start while the first runs: it opens no window; its file is listed in the first, the target proposed
-# from it.
-start_windows_app "$exe" "$w\\teil.001" "$w\\teil.003"
-"$wine" "$exe" "$w\\zieh.001" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+# from it. A name that looks like one of Qt's options is a file's, and relative names are taken against the
+# folder the program was started in.
+printf 'stil-' >./-style
+start_windows_app "$exe" -style teil.001 "$w\\teil.003"
+"$wine" "$exe" zieh.001 </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
 second=$!
 wait_for '! kill -0 "$second" 2>/dev/null' 30 || fail "the second start did not end"
 wait "$second" || fail "the second start ended with $?"
 [[ "$(xdotool search --onlyvisible --name '^Dateien verkettieren$' | wc -l)" == 1 ]] || fail "a second window opened"
 xdotool windowactivate --sync "$win" key alt+k
-wait_for '[[ "$(cat zieh 2>/dev/null)" == eins-dreigezogen ]]' ||
+wait_for '[[ "$(cat zieh 2>/dev/null)" == stil-eins-dreigezogen ]]' ||
     fail "the files handed over were joined as '$(cat zieh 2>/dev/null)'"
 close_windows_app
 

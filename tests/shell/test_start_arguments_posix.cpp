@@ -1,4 +1,5 @@
-// The command line: the program's own options, and every other argument a file, as the system spells it.
+// The command line on POSIX systems: the program's own options, and every other argument a file, its bytes as
+// they are. (Windows reads the command line's UTF-16 itself; the real program is tested with it under wine.)
 
 #include <QDir>
 #include <QTest>
@@ -67,4 +68,4 @@ void StartArgumentsTest::argumentsNameFilesUnlessTheyAreTheProgramsOwn() {
 }
 
 QTEST_GUILESS_MAIN(StartArgumentsTest)
-#include "test_start_arguments.moc"
+#include "test_start_arguments_posix.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace kettwerk::testing {
+
+// The test file system odd_fs (tests/support/fuse/odd_fs.cpp) mounted for one test: files that report another
+// size than they hold, or whose names take a while to look up. Each spec is NAME=BACKING[:REPORTED[:LOOKUP_MS]].
+// Needs root (or fusermount3); WhyNot() tells what stood in the way.
+class OddMount {
+public:
+    explicit OddMount(const std::vector<std::string>& specs);
+    ~OddMount();
+    OddMount(const OddMount&) = delete;
+    OddMount& operator=(const OddMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& WhyNot() const { return why_; }
+    std::string Path(const std::string& name) const { return mountPoint_ + "/" + name; }
+
+private:
+    TempDir dir_;
+    std::string mountPoint_;
+    pid_t server_ = -1;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+}  // namespace kettwerk::testing
