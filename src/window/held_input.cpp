@@ -53,6 +53,10 @@ void HeldInput::RunHeld() {
     } done{running_};
     deadKeys_.Reset();
     while (!queue_.empty()) {
+        // What was handed on made the window busy again (it looks up a part run beside it): the rest waits for that.
+        if (busy_ > 0) {
+            break;
+        }
         if (QWidget* modal = QApplication::activeModalWidget()) {
             RunHeldOnceClosed(modal);
             break;

@@ -19,12 +19,11 @@
 #include "after_first_paint.h"
 #include "come_forward.h"
 #include "dropped_files.h"
-#include "file_layer.h"
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_display.h"
 #include "join_run.h"
-#include "part_run.h"
+#include "part_lookup.h"
 #include "path_limit.h"
 #include "source_list_box.h"
 #include "strip_extension.h"
@@ -55,7 +54,8 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
     : QWidget(parent),
       guard_(std::move(guard)),
       held_(new HeldInput(this)),
-      join_(std::make_unique<JoinRun>(this, *held_)) {
+      join_(std::make_unique<JoinRun>(this, *held_)),
+      parts_(std::make_unique<PartLookup>(*held_, nullptr)) {
     held_->OnRepeatedCloseRequest([this] { join_->AskToEndNow(); });
     CreateComponents();
     AdaptToDensity();
@@ -228,9 +228,17 @@ void TVerkettierenForm::Button1Click(QObject*) {
     if (!OpenDialog1->Execute()) {
         return;
     }
-    AppendSources(OpenDialog1->Files().size() == 1 ? PartsFrom(OpenDialog1->FileName()) : OpenDialog1->Files());
-    ListBox1->setToolTip(OpenDialog1->FileName());
-    ProposeTarget(OpenDialog1->FileName());
+    const QString chosen = OpenDialog1->FileName();
+    const auto listed = [this, chosen] {
+        ListBox1->setToolTip(chosen);
+        ProposeTarget(chosen);
+    };
+    if (OpenDialog1->Files().size() == 1) {
+        AppendPartRun(chosen, listed);
+        return;
+    }
+    AppendSources(OpenDialog1->Files());
+    listed();
 }
 
 void TVerkettierenForm::Button2Click(QObject*) {
@@ -258,7 +266,7 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
             this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
             Qt::QueuedConnection);
     }
-    AddDroppedNames(names.files);
+    AddDroppedNames(names.files, {});
 }
 
 bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArray& activationToken,
@@ -272,14 +280,16 @@ bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArr
         AddNamesWhenFree(names);
         return true;
     }
-    // Listed before the later start hears that they were taken; a box about what was left out comes from the
-    // event loop, not inside that start's wait.
-    Guarded([this, &names] { AddDroppedNames(names.files); });
-    if (!names.refused.isEmpty()) {
-        QMetaObject::invokeMethod(
-            this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
-            Qt::QueuedConnection);
-    }
+    // Listed, or held while their parts are looked up, before the later start hears that they were taken; a box
+    // about what was left out comes from the event loop, not inside that start's wait.
+    Guarded([this, &names] {
+        AddDroppedNames(names.files, [this, refused = names.refused] {
+            if (!refused.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this, [this, refused] { Guarded([refused] { TellRefused(refused); }); }, Qt::QueuedConnection);
+            }
+        });
+    });
     return true;
 }
 
@@ -287,10 +297,7 @@ bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArr
 // the input held, after it.
 void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
     const auto add = [this, names] {
-        Guarded([this, names] {
-            AddDroppedNames(names.files);
-            TellRefused(names.refused);
-        });
+        Guarded([this, names] { AddDroppedNames(names.files, [refused = names.refused] { TellRefused(refused); }); });
     };
     if (held_->Waiting()) {
         held_->Hold(add);
@@ -299,11 +306,15 @@ void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
     }
 }
 
-void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
+void TVerkettierenForm::AddDroppedNames(const QStringList& names, const std::function<void()>& then) {
     if (names.size() == 1) {
         const QString name = QDir::toNativeSeparators(names.first());
-        AppendSources(PartsFrom(name));
-        ProposeTarget(name);
+        AppendPartRun(name, [this, name, then] {
+            ProposeTarget(name);
+            if (then) {
+                then();
+            }
+        });
         return;
     }
     for (const QString& dropped : names) {
@@ -311,15 +322,28 @@ void TVerkettierenForm::AddDroppedNames(const QStringList& names) {
         AppendSources({name});
         ProposeTarget(name);
     }
+    if (then) {
+        then();
+    }
 }
 
-// One file added alone brings the parts numbered after it; several added together are taken as they are.
-QStringList TVerkettierenForm::PartsFrom(const QString& first) {
-    QStringList parts;
-    for (const std::u16string& part : kettwerk::PartRun(first.toStdU16String(), kettwerk::SystemFileLayer())) {
-        parts << QString::fromStdU16String(part);
-    }
-    return parts;
+// One file added alone brings the parts numbered after it, listed once they are known; several added together are
+// taken as they are.
+void TVerkettierenForm::AppendPartRun(const QString& first, std::function<void()> then) {
+    parts_->Start(first, [this, then = std::move(then)](const QStringList& parts, std::exception_ptr failure) {
+        // Still busy until this has run: straight through the shell's guard, not held behind itself.
+        guard_(
+            [&] {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                AppendSources(parts);
+                if (then) {
+                    then();
+                }
+            },
+            this);
+    });
 }
 
 // Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.

@@ -15,6 +15,7 @@ class HeldInput;
 class ImmediateAccelerators;
 class JoinDisplay;
 class JoinRun;
+class PartLookup;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
@@ -94,9 +95,11 @@ private:
     void SetUpKeyboard();
     // Every click and every drop reaches its handler through here.
     void Guarded(const std::function<void()>& handler);
-    void AddDroppedNames(const QStringList& names);
+    // Lists dropped names (one alone with the parts numbered after it, once they are looked up); then runs
+    // `then`, at once or from the event loop.
+    void AddDroppedNames(const QStringList& names, const std::function<void()>& then);
     void AddNamesWhenFree(const DroppedNames& names);
-    static QStringList PartsFrom(const QString& first);
+    void AppendPartRun(const QString& first, std::function<void()> then);
     static void TellRefused(const QStringList& refused);  // throws the German text of what a drop left out
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
@@ -110,6 +113,7 @@ private:
     int rowDragged_ = -1;          // the row of the list that a drag within the list carries, or -1
     HeldInput* held_;              // the input that waits for the join
     std::unique_ptr<JoinRun> join_;
+    std::unique_ptr<PartLookup> parts_;  // before held_ goes: a look-up that ends holds input until it has listed
 };
 
 // The instructions, with their line ends: CR LF after the first line, a lone CR after the others.
