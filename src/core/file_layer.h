@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -116,8 +117,10 @@ FileLayer& SystemFileLayer();
 
 // For an end of the process that does not wait for a running join: gives back what the targets of the system's
 // layer hold reserved beyond their ends, and lets no further byte reach them, so that each keeps exactly the bytes
-// it holds. Returns once that is so, within one copy step; the caller ends the process then. A join still running
-// stops at its next write.
-void SettleTargetsForExit();
+// it holds. From the first call on, a join still running begins no further copy step or write. Returns true once
+// every target is so, which takes at most the copy step that runs now; the caller ends the process then. False
+// when that step has not ended within `patience` (a device that hangs): the caller keeps its window alive and
+// asks again.
+bool SettleTargetsForExit(std::chrono::milliseconds patience);
 
 }  // namespace kettwerk

@@ -106,7 +106,7 @@ public:
         if (from.empty()) {
             return {};
         }
-        const auto step = native_ ? native_->Step() : std::unique_lock<std::mutex>();
+        const auto step = native_ ? native_->Step() : std::unique_lock<std::timed_mutex>();
         for (;;) {
             const ssize_t put = ::write(fd_, from.data(), from.size());
             if (put >= 0) {

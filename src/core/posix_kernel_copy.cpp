@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <set>
+#include <thread>
 
 #include "file_layer.h"
 
@@ -28,6 +30,10 @@ constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
 // thread before its first step and removed as it is destroyed, never while its step is taken: the exit's
 // give-back takes this lock and then each file's step, and must not wait for a thread that waits for this lock.
 std::mutex registryLock;
+// Set by the first SettleTargetsForExit(): from then on no copy step begins. A flag and not only the steps'
+// locks: a copy takes its step again at once after each one, and the thread that asks for the exit would keep
+// losing the lock to it.
+std::atomic<bool> exitAsked{false};
 std::set<NativeFile*>& Registry() {
     static auto* files = new std::set<NativeFile*>;  // never destroyed: an exit may come during static destruction
     return *files;
@@ -150,16 +156,38 @@ void NativeFile::Release() {
     fd_ = -1;
 }
 
-void NativeFile::SettleForExit() {
-    step_.lock();  // never unlocked: the process ends with the target as it is now
-    GiveBackReserveInStep();
+std::unique_lock<std::timed_mutex> NativeFile::Step() {
+    if (!registered_) {
+        return {};
+    }
+    while (exitAsked.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(std::chrono::hours(1));  // the process ends meanwhile
+    }
+    return std::unique_lock(step_);
 }
 
-void SettleTargetsForExit() {
+bool NativeFile::SettleForExit(std::chrono::milliseconds patience) {
+    if (settled_) {
+        return true;
+    }
+    if (!step_.try_lock_for(patience)) {
+        return false;
+    }
+    // Never unlocked: the process ends with the target as it is now.
+    GiveBackReserveInStep();
+    settled_ = true;
+    return true;
+}
+
+bool SettleTargetsForExit(std::chrono::milliseconds patience) {
+    exitAsked.store(true, std::memory_order_release);
     const std::lock_guard lock(registryLock);
     for (NativeFile* file : Registry()) {
-        file->SettleForExit();
+        if (!file->SettleForExit(patience)) {
+            return false;
+        }
     }
+    return true;
 }
 
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {

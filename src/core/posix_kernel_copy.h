@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -29,9 +30,8 @@ public:
     // btrfs share extents instead of copying. Asked once, for the target, on the join's thread.
     bool ReservesAhead();
     // One change to the file, held apart from an exit's give-back; a file that reserves nothing needs no guard.
-    std::unique_lock<std::mutex> Step() {
-        return registered_ ? std::unique_lock(step_) : std::unique_lock<std::mutex>();
-    }
+    // Once an exit has been asked for, no step begins: the thread that asks waits here until the process ends.
+    std::unique_lock<std::timed_mutex> Step();
     // The file's own writes and copies moved its end by `bytes`. Reservations follow the end so, without asking
     // the kernel before every source; nothing else relies on it.
     void EndMovedBy(std::uint64_t bytes) { end_ += bytes; }
@@ -49,8 +49,8 @@ public:
     // must never reach a descriptor number that another file may get.
     void Release();
     // For SettleTargetsForExit(): gives the reservation back and keeps the step taken, so that nothing more is
-    // written.
-    void SettleForExit();
+    // written. False when the step running now has not ended within `patience` (a device that hangs).
+    bool SettleForExit(std::chrono::milliseconds patience);
 
     // Never further ahead than this is reserved: what a process killed during a join leaves reserved beyond its
     // target's end. Copies into a reserving target go in steps of this size.
@@ -63,7 +63,8 @@ private:
     std::uint64_t sizeWhenOpened_;
     std::optional<bool> reservesAhead_;
     bool registered_ = false;  // known to SettleTargetsForExit(); set and read on the join's thread
-    std::mutex step_;
+    std::timed_mutex step_;
+    bool settled_ = false;  // by SettleForExit(), on the thread that ends the process
     std::uint64_t end_ = 0;
     std::uint64_t reservedTo_ = 0;  // blocks are reserved up to this offset
 };

@@ -259,7 +259,9 @@ public:
 }  // namespace
 
 // Windows targets reserve nothing ahead, and every byte written is the target's.
-void SettleTargetsForExit() {}
+bool SettleTargetsForExit(std::chrono::milliseconds) {
+    return true;
+}
 
 FileLayer& SystemFileLayer() {
     static Win32FileLayer layer;

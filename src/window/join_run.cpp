@@ -1,5 +1,6 @@
 #include "join_run.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <cstdlib>
 
@@ -37,7 +38,11 @@ void JoinRun::SystemAskedToEnd() {
 }
 
 void JoinRun::EndNow() {
-    // The target stays as far as the join got, holding no block beyond its bytes.
-    kettwerk::SettleTargetsForExit();
-    std::_Exit(0);  // at once: the join's thread is still writing, nothing may run down beside it
+    // The target stays as far as the join got, holding no block beyond its bytes. The join begins no further
+    // step; the one it is in may hang on a device that does not answer, and the window paints meanwhile.
+    while (!kettwerk::SettleTargetsForExit(std::chrono::milliseconds(50))) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // At once: the join's thread is still in its step, nothing may run down beside it.
+    std::_Exit(kExitCutShort);
 }

@@ -6,6 +6,10 @@
 #include "source_list.h"
 
 class BackgroundJoin;
+
+// The program's exit status when "Ja" or a second request from the system ended it during a join: the target
+// holds only what the join had copied by then.
+inline constexpr int kExitCutShort = 2;
 class HeldInput;
 class QWidget;
 

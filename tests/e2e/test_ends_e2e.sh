@@ -35,12 +35,14 @@ blocks_beyond() {
     read -r blocks size < <(stat -c '%b %s' "$1")
     echo $((blocks * 512 - (size + 4095) / 4096 * 4096))
 }
-# The reservation of an unfinished join is given back however it was ended.
+# The reservation of an unfinished join is given back however it was ended. A large file also holds the blocks of
+# its extent tree, a few KiB: allowed as BYTES.
+#   expect_no_blocks_beyond FILE WHAT [BYTES]
 expect_no_blocks_beyond() {
     [[ -z "$on_ext4" ]] && return 0
     local beyond
     beyond="$(blocks_beyond "$1")"
-    [[ "$beyond" -le 0 ]] || fail "$2: the target holds $beyond bytes of blocks beyond its end"
+    [[ "$beyond" -le "${3:-0}" ]] || fail "$2: the target holds $beyond bytes of blocks beyond its end"
 }
 # Starts the program (with SIGINT as a terminal would give it, not ignored as bash does for background jobs),
 # lists [erst.001, lang.002 (a pipe that sends 1 MiB and then stays open), klein.003] for T and starts the join.
@@ -53,13 +55,14 @@ start_held_join_into_t() {
     xdotool key alt+k
     wait_for '[[ "$(size_of "$targets/T")" == $((2 * mib)) ]]' 20 || fail "the join did not start: T has $(size_of "$targets/T")"
 }
-# Waits until the program has ended by itself and checks its exit code.
+# Waits until the program has ended by itself and checks its exit code: 0, or 2 for a join cut short.
+#   expect_ended WHAT [SECONDS [STATUS]]
 expect_ended() {
     wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' "${2:-10}" || fail "$1: the program did not end"
     local status=0
     wait "$E2E_APP_PID" || status=$?
     E2E_APP_PID=""
-    [[ "$status" == 0 ]] || fail "$1: exit code $status"
+    [[ "$status" == "${3:-0}" ]] || fail "$1: exit code $status"
 }
 
 # 1. Outside a join each signal closes the window as a close does.
@@ -87,11 +90,40 @@ start_held_join_into_t
 kill -s TERM "$E2E_APP_PID"
 sleep 0.3
 kill -s HUP "$E2E_APP_PID"
-expect_ended "two signals during a join"
+expect_ended "two signals during a join" 10 2
 release
 [[ "$(size_of "$targets/T")" == $((2 * mib)) ]] || fail "two signals during a join: T has $(size_of "$targets/T")"
 expect_no_blocks_beyond "$targets/T" "two signals during a join"
 echo "ok: a second signal during a join ends the program at once"
+
+# 3b. The same while the kernel copies a large source onto ext4 in steps: the copy begins no further step, and
+# the program ends within the step it is in.
+if [[ -n "$on_ext4" && -d /dev/shm ]]; then
+    large="$(mktemp -d /dev/shm/kettwerk-e2e-XXXXXX)"
+    E2E_REMOVE+=("$large")
+    head -c $((1024 * mib)) /dev/zero | tr '\0' 'x' >"$large/riesig.001"
+    umount "$targets"
+    truncate -s 1200M "$dir/ext4.img" && e2fsck -fp "$dir/ext4.img" >/dev/null && resize2fs "$dir/ext4.img" >/dev/null 2>&1
+    mount -o loop "$dir/ext4.img" "$targets" || fail "the grown ext4 image did not mount"
+    start_app env --default-signal=INT "$app"
+    rm -f "$targets/T"
+    fill "$win" "$targets/T" "$large/riesig.001"
+    xdotool key alt+k
+    wait_for '(( $(size_of "$targets/T" | tr -dc 0-9) >= 32 * mib ))' 20 || fail "the large join did not start"
+    kill -s TERM "$E2E_APP_PID"
+    kill -s HUP "$E2E_APP_PID"
+    asked="$(size_of "$targets/T")"
+    expect_ended "two signals during a large copy" 10 2
+    ended="$(size_of "$targets/T")"
+    ((ended < 1024 * mib)) || fail "two signals during a large copy: the copy ran to its end"
+    ((ended - asked <= 16 * mib)) ||
+        fail "two signals during a large copy: $(((ended - asked) / mib)) MiB more were copied after them"
+    expect_no_blocks_beyond "$targets/T" "two signals during a large copy" $((64 * 1024))
+    rm -rf "$large" "$targets/T"
+    echo "ok: two signals during a large copy onto ext4 end it within its step"
+else
+    echo "SKIP (in part): a large copy onto ext4 needs root and /dev/shm"
+fi
 
 # 4. "Ja" in the question after a second close: the same.
 start_held_join_into_t
@@ -101,7 +133,7 @@ sleep 0.3
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "second close: no question"
 xdotool windowactivate --sync "$(window_named Kettwerk)"
 xdotool key alt+j
-expect_ended "Ja in the question"
+expect_ended "Ja in the question" 10 2
 release
 [[ "$(size_of "$targets/T")" == $((2 * mib)) ]] || fail "Ja in the question: T has $(size_of "$targets/T")"
 expect_no_blocks_beyond "$targets/T" "Ja in the question"
