@@ -13,12 +13,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "copy_methods.h"
 #include "join_failure.h"
 #include "loop_image.h"
@@ -196,6 +199,53 @@ TEST(KernelCopyTest, Ext4JoinKilledMidwayLeavesAtMostOneStepReserved) {
     ASSERT_GT(size, 0u) << "the join did not start within 20 s";
     ASSERT_LT(size, kSourceSize) << "the join ended before it could be killed";
     EXPECT_LE(AllocatedBytes(target), WholeBlocks(size) + NativeFile::kReserveStep) << size << " bytes";
+}
+
+// An end asked for during a long copy onto ext4 (the second signal, "Ja"): the copy begins no further step, so the
+// settling gets the target within the step that runs, and the target keeps only the blocks of its bytes. The
+// join's thread then waits for the end of the process, so the join runs in a child.
+TEST(KernelCopyTest, Ext4JoinAskedToEndBeginsNoFurtherStep) {
+    LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs", std::uintmax_t{3} << 30);
+    if (!ext4.Mounted()) {
+        GTEST_SKIP() << ext4.WhyNot();
+    }
+    TempDir dir;
+    constexpr std::uintmax_t kSourceSize = std::uintmax_t{2} << 30;
+    const std::string source = dir.Path("gross.001");
+    std::ofstream(source).close();
+    fs::resize_file(source, kSourceSize);
+    const std::string target = ext4.Path("ziel");
+    const auto sizeOf = [&] {
+        struct stat st {};
+        return stat(target.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+    };
+    const int verdict = RunInChild([&] {
+        alarm(60);
+        std::thread join([&] {
+            RecordingProgress progress;
+            try {
+                JoinJob(ToU16(target), {ToU16(source)}, progress);
+            } catch (...) {
+            }
+        });
+        join.detach();
+        for (int polls = 0; sizeOf() < (32u << 20) && polls < 20000; ++polls) {
+            usleep(1000);
+        }
+        const std::uintmax_t asked = sizeOf();
+        // Asked until it holds: a step that runs on is waited for, a little at a time.
+        while (!SettleTargetsForExit(std::chrono::milliseconds(10))) {
+        }
+        const std::uintmax_t settled = sizeOf();
+        usleep(200'000);
+        const bool still = sizeOf() == settled;
+        return ChildVerdict(asked > 0 && settled < kSourceSize && settled - asked <= 2 * NativeFile::kReserveStep &&
+                                still && AllocatedBytes(target) <= WholeBlocks(settled),
+                            "asked at " + std::to_string(asked) + ", settled at " + std::to_string(settled) +
+                                (still ? "" : ", grew after") + ", " + std::to_string(AllocatedBytes(target)) +
+                                " bytes allocated");
+    });
+    EXPECT_EQ(verdict, 0);
 }
 
 }  // namespace
