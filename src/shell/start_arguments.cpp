@@ -21,6 +21,15 @@ StartArguments::Asked ReadOptions(const QStringList& arguments, std::vector<qsiz
     return StartArguments::Asked::Window;
 }
 
+QByteArray FileUriLine(const QByteArray& argument) {
+    if (!argument.toLower().startsWith("file:")) {
+        return {};
+    }
+    QByteArray line = argument;
+    line.replace("\r", "%0D").replace("\n", "%0A");
+    return line + "\r\n";
+}
+
 QByteArray HelpText() {
     return QByteArrayLiteral(
         "Aufruf: kettwerk [DATEI …]\n"
@@ -32,7 +41,7 @@ QByteArray HelpText() {
         "  --version    die Version zeigen\n"
         "  --           alles danach sind Dateinamen, auch was mit - beginnt\n"
         "\n"
-        "Jedes andere Argument ist ein Dateiname.\n");
+        "Jedes andere Argument ist ein Dateiname; file:-URIs werden wie beim Ziehen genommen.\n");
 }
 
 QByteArray VersionText() {

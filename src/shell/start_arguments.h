@@ -19,6 +19,11 @@ struct StartArguments {
 // options asks for something else than the window. Every argument after "--" names a file.
 StartArguments::Asked ReadOptions(const QStringList& arguments, std::vector<qsizetype>& files);
 
+// A file URI as launchers hand over names (a desktop entry's %U): taken as a drop takes it, so that what names no
+// local file is refused as there. Its line in the URI list, with any line break in it encoded; nothing for an
+// argument that is a name (anything that does not begin with the scheme "file:").
+QByteArray FileUriLine(const QByteArray& argument);
+
 // The texts that --help and --version write to standard output.
 QByteArray HelpText();
 QByteArray VersionText();

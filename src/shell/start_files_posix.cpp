@@ -28,6 +28,10 @@ StartArguments ReadStartArguments(int argc, char** argv) {
         if (name.empty()) {
             continue;
         }
+        if (const QByteArray uri = FileUriLine(QByteArray::fromStdString(name)); !uri.isEmpty()) {
+            read.uriList += uri;
+            continue;
+        }
         read.uriList += FileUriOf(name.front() == '/' || failed ? name : folder + '/' + name) + "\r\n";
     }
     return read;

@@ -27,6 +27,10 @@ StartArguments ReadStartArguments(int, char**) {
         if (arguments[i].isEmpty()) {
             continue;
         }
+        if (const QByteArray uri = FileUriLine(arguments[i].toUtf8()); !uri.isEmpty()) {
+            read.uriList += uri;
+            continue;
+        }
         const QString path = QDir::fromNativeSeparators(QDir::current().absoluteFilePath(arguments[i]));
         read.uriList += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
     }

@@ -28,6 +28,18 @@ wait_for '[[ "$(contents_of "$proposal")" == eins-zwei-relativ-drei ]]' 10 ||
 echo "ok: files handed over at start"
 stop_app
 
+# File URIs, as a launcher's %U hands them over: taken as a drop takes them, a local one listed, another host's
+# refused in the box.
+printf 'uri' >"$dir/uri teil.001"
+start_app "$app" "file://$dir/uri%20teil.001" "file://fremd/x.001"
+activate_window "Kettwerk"
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "the box about another host's file did not close"
+xdotool windowactivate --sync "$win" key alt+k
+wait_for '[[ "$(contents_of "$dir/uri teil")" == uri ]]' 10 || fail "the file URI was joined as '$(contents_of "$dir/uri teil")'"
+echo "ok: file URIs at start"
+stop_app
+
 # A second start during a join: it ends at once, without a window; its file waits for the join and is appended.
 printf 'spaet' >"$dir/spaet.004"
 start_held_join

@@ -53,6 +53,13 @@ void StartArgumentsTest::argumentsNameFilesUnlessTheyAreTheProgramsOwn_data() {
     QTest::newRow("bytes that are not UTF-8")
         << QList<QByteArray>{"/caf\xe9 1"} << Asked::Window << QByteArray("file:///caf%E9%201\r\n");
     QTest::newRow("empty") << QList<QByteArray>{""} << Asked::Window << QByteArray();
+    // File URIs as a launcher hands them over (%U) go to the drop's reading, which refuses what is not local.
+    QTest::newRow("file URI") << QList<QByteArray>{"file:///teile/film%20a.001", "FILE://host/x"} << Asked::Window
+                              << QByteArray("file:///teile/film%20a.001\r\nFILE://host/x\r\n");
+    QTest::newRow("file URI with a line break")
+        << QList<QByteArray>{"file:///a\r\nfile:///b"} << Asked::Window << QByteArray("file:///a%0D%0Afile:///b\r\n");
+    QTest::newRow("other scheme is a name")
+        << QList<QByteArray>{"http://x/a.001"} << Asked::Window << QByteArray("file://@/http%3A//x/a.001\r\n");
 }
 
 void StartArgumentsTest::argumentsNameFilesUnlessTheyAreTheProgramsOwn() {
