@@ -27,22 +27,48 @@ std::u16string Next(std::u16string number) {
 }  // namespace
 
 std::vector<std::u16string> PartRun(std::u16string_view first, FileLayer& files) {
-    std::vector<std::u16string> run{std::u16string(first)};
+    return FindParts(first, files).run;
+}
+
+FoundParts FindParts(std::u16string_view first, FileLayer& files) {
+    FoundParts found{{std::u16string(first)}, std::nullopt};
     const std::size_t dot = LastExtensionDot(first);
     if (dot == std::u16string_view::npos || dot + 1 == first.size() ||
         !std::all_of(first.begin() + static_cast<std::ptrdiff_t>(dot) + 1, first.end(), IsDigit)) {
-        return run;
+        return found;
     }
-    const std::u16string_view stem = first.substr(0, dot + 1);
+    const std::u16string stem(first.substr(0, dot + 1));
     std::u16string number(first.substr(dot + 1));
+    const auto isPart = [&](const std::u16string& part) { return files.SizeOf(part).has_value(); };
     for (;;) {
         number = Next(std::move(number));
-        std::u16string part = std::u16string(stem) + number;
-        if (!files.SizeOf(part)) {
-            return run;
+        std::u16string part = stem + number;
+        if (!isPart(part)) {
+            break;
         }
-        run.push_back(std::move(part));
+        found.run.push_back(std::move(part));
     }
+    // The run ends here, as designed; what lies a little further on is only told.
+    std::u16string missing = stem + number;
+    for (int ahead = 0; ahead < kGapLookAhead; ++ahead) {
+        number = Next(std::move(number));
+        std::u16string after = stem + number;
+        if (!isPart(after)) {
+            continue;
+        }
+        PartGap gap{std::move(missing), after, after};
+        for (;;) {
+            number = Next(std::move(number));
+            std::u16string next = stem + number;
+            if (!isPart(next)) {
+                break;
+            }
+            gap.lastAfter = std::move(next);
+        }
+        found.gap = std::move(gap);
+        break;
+    }
+    return found;
 }
 
 }  // namespace kettwerk

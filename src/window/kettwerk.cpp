@@ -330,7 +330,8 @@ void TVerkettierenForm::AddDroppedNames(const QStringList& names, const std::fun
 // One file added alone brings the parts numbered after it, listed once they are known; several added together are
 // taken as they are.
 void TVerkettierenForm::AppendPartRun(const QString& first, std::function<void()> then) {
-    parts_->Start(first, [this, then = std::move(then)](const QStringList& parts, std::exception_ptr failure) {
+    parts_->Start(first, [this, then = std::move(then)](const QStringList& parts, const QString& gap,
+                                                        std::exception_ptr failure) {
         // Still busy until this has run: straight through the shell's guard, not held behind itself.
         guard_(
             [&] {
@@ -343,6 +344,12 @@ void TVerkettierenForm::AppendPartRun(const QString& first, std::function<void()
                 }
             },
             this);
+        // What the run left out is told like what a drop left out, once the drop has been answered.
+        if (!gap.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [this, gap] { Guarded([gap] { throw std::runtime_error(gap.toStdString()); }); },
+                Qt::QueuedConnection);
+        }
     });
 }
 

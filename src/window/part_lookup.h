@@ -19,8 +19,9 @@ class PartLookup : public QObject {
     Q_OBJECT
 
 public:
-    // The run, or what stopped its look-up; on the window's thread, inside Start() or later from the event loop.
-    using Done = std::function<void(const QStringList& parts, std::exception_ptr failure)>;
+    // The run, what it leaves out beyond a missing part (German, empty for nothing), or what stopped its look-up;
+    // on the window's thread, inside Start() or later from the event loop.
+    using Done = std::function<void(const QStringList& parts, const QString& gap, std::exception_ptr failure)>;
 
     PartLookup(HeldInput& held, QObject* parent);
     // Waits for look-ups still running: their threads never outlive the window.

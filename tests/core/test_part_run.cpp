@@ -69,6 +69,42 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"MissingFirst", {"e.002"}, "e.001", {"e.001", "e.002"}}),
     kettwerk::testing::RowName);
 
+struct GapCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> gap;  // missing, first and last after it; empty: none told
+};
+
+class PartGapTest : public ::testing::TestWithParam<GapCase> {};
+
+// The run still ends at the first missing number; the parts that lie a little further on are told.
+TEST_P(PartGapTest, TellsThePartsBeyondAMissingOne) {
+    TempDir dir;
+    for (const std::string& name : GetParam().files) {
+        dir.Write(name, "x");
+    }
+    const FoundParts found = FindParts(dir.U16(GetParam().files.front()), SystemFileLayer());
+    EXPECT_EQ(found.run, PartRun(dir.U16(GetParam().files.front()), SystemFileLayer()));
+    if (GetParam().gap.empty()) {
+        EXPECT_FALSE(found.gap.has_value());
+        return;
+    }
+    ASSERT_TRUE(found.gap.has_value());
+    EXPECT_EQ(found.gap->missing, dir.U16(GetParam().gap[0]));
+    EXPECT_EQ(found.gap->firstAfter, dir.U16(GetParam().gap[1]));
+    EXPECT_EQ(found.gap->lastAfter, dir.U16(GetParam().gap[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, PartGapTest,
+    ::testing::Values(GapCase{"OneMissing",
+                              {"film.avi.001", "film.avi.002", "film.avi.004", "film.avi.005"},
+                              {"film.avi.003", "film.avi.004", "film.avi.005"}},
+                      GapCase{"SeveralMissing", {"a.001", "a.005", "a.006"}, {"a.002", "a.005", "a.006"}},
+                      GapCase{"OneAfterTheGap", {"b.01", "b.03"}, {"b.02", "b.03", "b.03"}},
+                      GapCase{"NoGap", {"c.001", "c.002"}, {}}, GapCase{"TooFarToLook", {"d.001", "d.020"}, {}}),
+    kettwerk::testing::RowName);
+
 // A folder with the next number is no part.
 TEST(PartRunTest, AFolderIsNoPart) {
     TempDir dir;

@@ -3,11 +3,12 @@
 # a drop of them would (names with spaces, quotes and bytes that are not UTF-8; a relative one; the proposal from
 # the last), and a second start, while the first joins, opens no window of its own: its files join the first one's
 # list after the join, and the first window is raised.
-#   test_start_files_e2e.sh KETTWERK DESKTOP_ENTRY
+#   test_start_files_e2e.sh KETTWERK DESKTOP_ENTRY AT_BOX_TEXT
 # Runs in a session of its own (in_own_session.sh).
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 entry="$2"
+at_box_text="$3"
 
 # A file manager's "Open with" hands the selected files over through the desktop entry's %F.
 grep -qx 'Exec=kettwerk %F' "$entry" || fail "the desktop entry does not hand files over: $(grep '^Exec' "$entry")"
@@ -38,6 +39,21 @@ wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "the box about another
 xdotool windowactivate --sync "$win" key alt+k
 wait_for '[[ "$(contents_of "$dir/uri teil")" == uri ]]' 10 || fail "the file URI was joined as '$(contents_of "$dir/uri teil")'"
 echo "ok: file URIs at start"
+stop_app
+
+# A part run that stops at a gap: the parts before it are listed, and the box says what lies beyond it.
+printf 'eins-' >"$dir/luecke.001"
+printf 'zwei-' >"$dir/luecke.002"
+printf 'vier' >"$dir/luecke.004"
+start_app env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" "$dir/luecke.001"
+activate_window "Kettwerk"
+said="$("$at_box_text" Kettwerk Kettwerk)" || fail "the box about the gap cannot be read"
+[[ "$said" == *"Teil luecke.003 fehlt; luecke.004 nicht übernommen."* ]] || fail "the box about the gap says '$said'"
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "the box about the gap did not close"
+xdotool windowactivate --sync "$win" key alt+k
+wait_for '[[ "$(contents_of "$dir/luecke")" == eins-zwei- ]]' 10 || fail "the run before the gap was joined as '$(contents_of "$dir/luecke")'"
+echo "ok: a gap in the parts is told"
 stop_app
 
 # A second start during a join: it ends at once, without a window; its file waits for the join and is appended.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "confirmed_box.h"
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
 #include "kettwerk.h"
@@ -14,6 +15,7 @@
 #include "temp_dir.h"
 #include "window_suite.h"
 
+using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
 using kettwerk::testing::Native;
@@ -31,6 +33,7 @@ private slots:
     void samePathTwiceIsJoinedTwice();
     void keysEditTheMarkedRow();
     void oneAddedPartBringsTheRestOfItsRun();
+    void partsBeyondAGapAreTold();
 };
 
 using FormAction = std::function<void(TVerkettierenForm&)>;
@@ -188,6 +191,23 @@ void SourceListTest::oneAddedPartBringsTheRestOfItsRun() {
     form->Button1->click();
     QCOMPARE(Rows(*form), run.mid(1));
     QCOMPARE(form->LabeledEdit1->text(), target);
+}
+
+// A gap ends the run as ever, and the box says which part is missing and which lie beyond it, once the drop was
+// answered: a "Fertig!" after it is not taken for the whole file.
+void SourceListTest::partsBeyondAGapAreTold() {
+    TempDir dir;
+    QStringList parts;
+    for (const char* name : {"film.avi.001", "film.avi.002", "film.avi.004", "film.avi.005"}) {
+        parts << QString::fromStdU16String(dir.Write(name, "x"));
+    }
+    auto form = ShownForm();
+    ConfirmNextBox box;
+    DragAndDrop(form->ListBox1->viewport(), FileUrls({parts[0]}));
+    QVERIFY(!box.seen.shown);
+    QTRY_VERIFY_WITH_TIMEOUT(box.seen.shown, 5000);
+    QCOMPARE(box.seen.text, QStringLiteral("Teil film.avi.003 fehlt; film.avi.004 bis film.avi.005 nicht übernommen."));
+    QCOMPARE(Rows(*form), parts.mid(0, 2));
 }
 
 QTEST_MAIN(SourceListTest)
