@@ -2,7 +2,8 @@
 # A second start on Wayland, under a real compositor (sway, headless): it opens no window of its own, hands its
 # files over, and the running window asks the compositor to activate it with the token the second start's
 # launcher gave it (xdg_activation_v1.activate, read from the running program's Wayland protocol log).
-# Sway refuses to run as root: as root the compositor and the program run as nobody.
+# Sway refuses to run as root: as root the compositor and the program run as nobody. (libwayland writes an
+# object as interface@id, from 1.23 on as interface#id.)
 #   test_wayland_e2e.sh KETTWERK
 # Runs in a session of its own (in_own_session.sh).
 source "$(dirname "$0")/e2e_lib.sh"
@@ -43,7 +44,7 @@ wait_for '[[ "$(app_windows)" == 1 ]]' 30 || fail "no window on the compositor: 
 "${as_user[@]}" "${wayland[@]}" XDG_ACTIVATION_TOKEN=kettwerk-startet-token "$run/kettwerk" "$run/teil.001" ||
     fail "the second start ended with $?"
 [[ "$(app_windows)" == 1 ]] || fail "the second start opened a window of its own"
-wait_for 'grep -q "xdg_activation_v1@[0-9]*\.activate(\"kettwerk-startet-token\", wl_surface@" "$E2E_WORK/first.log"' 10 ||
+wait_for 'grep -Eq "xdg_activation_v1[@#][0-9]+\.activate\(\"kettwerk-startet-token\", wl_surface[@#]" "$E2E_WORK/first.log"' 10 ||
     fail "the running window did not ask to be activated with the second start's token"
 echo "ok: a second start on Wayland hands its files and its activation token to the running window"
 echo "1 passed, 0 failed"
