@@ -16,6 +16,7 @@ constexpr wchar_t kRunningSign[] = L"Global\\Kettwerk.Verkettieren.Laeuft";
 // ask for is a sign that the program runs, which its installer and uninstaller look for before they replace or
 // remove its files (Windows would otherwise leave a running program's files behind, stranded). The handle is
 // the process's until it ends; Windows then removes the sign.
-void PrepareProcess() {
+bool PrepareProcess() {
     ::CreateMutexW(nullptr, FALSE, kRunningSign);
+    return true;
 }

@@ -67,7 +67,9 @@ void PrepareApplication(QTranslator& translator) {
 }
 
 int RunKettwerk(int& argc, char** argv) {
-    PrepareProcess();
+    if (!PrepareProcess()) {
+        return 1;
+    }
 
     // The program's own arguments, before anything else reads them: the toolkit is given none.
     const StartArguments arguments = ReadStartArguments(argc, argv);

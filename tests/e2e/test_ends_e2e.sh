@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a window manager, where its process ends or could: signals as requests to
 # close (outside a join, during one, twice during one), "Ja" in the question after a second close, a file size
-# limit and very few descriptors. The targets lie on an ext4 image (root only), where a join ended at once must
+# limit and very few descriptors (a soft limit raised, a hard one told). The targets lie on an ext4 image (root only), where a join ended at once must
 # leave its target holding no block beyond its bytes.
 #   test_ends_e2e.sh KETTWERK X11_CLOSE AT_BOX_TEXT
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started: the error box
@@ -162,4 +162,13 @@ xdotool key alt+k
 wait_for '[[ "$(contents_of "$targets/wenige")" == kleinklein ]]' 10 || fail "with 16 descriptors: no join"
 stop_app
 echo "ok: a start with 16 descriptors works"
+
+# 6b. With the hard limit at 16 too (bash's `ulimit -n 16`), too few for the toolkit: a German word on standard
+# error and exit code 1, no abort.
+status=0
+prlimit --nofile=16:16 "$app" 2>"$dir/wenige.err" || status=$?
+[[ "$status" == 1 ]] || fail "with a hard limit of 16: exit code $status ($(cat "$dir/wenige.err"))"
+grep -q "Zu wenige Dateien dürfen offen sein: erlaubt sind 16" "$dir/wenige.err" ||
+    fail "with a hard limit of 16 it said: $(cat "$dir/wenige.err")"
+echo "ok: a hard limit of 16 descriptors is told in German and ends with 1"
 echo "1 passed, 0 failed"
