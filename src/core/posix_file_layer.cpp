@@ -3,6 +3,7 @@
 #include "posix_file_layer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,27 @@ namespace {
 
 IoCode LastError() {
     return WindowsCodeFromErrno(errno);
+}
+
+// A write that fails on a file open for writing: a file system that goes read-only beneath an open file does so
+// after an error of its device (ext4's errors=remount-ro), and says EROFS or EIO depending on when the write
+// comes. One fault, one code: the device's.
+IoCode LastWriteError() {
+    return errno == EROFS ? WindowsCodeFromErrno(EIO) : LastError();
+}
+
+// A file that was handed over non-blocking (a standard stream a shell left so, some devices and FUSE files) says
+// EAGAIN where a blocking one would wait: this waits until it is ready. False, errno set, if even that fails.
+bool WaitUntilReady(int fd, short events) {
+    pollfd watched{fd, events, 0};
+    for (;;) {
+        if (::poll(&watched, 1, -1) >= 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 // Appends the bytes of the name the path stands for, without NUL: UTF-8, with the bytes of names that are not UTF-8
@@ -93,6 +115,9 @@ public:
             if (got >= 0) {
                 return {kIoOk, static_cast<std::size_t>(got)};
             }
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd_, POLLIN)) {
+                continue;
+            }
             if (errno != EINTR) {
                 return {LastError(), 0};
             }
@@ -115,8 +140,11 @@ public:
                 }
                 return {kIoOk, static_cast<std::size_t>(put)};
             }
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd_, POLLOUT)) {
+                continue;
+            }
             if (errno != EINTR) {
-                return {LastError(), 0};
+                return {LastWriteError(), 0};
             }
         }
     }
@@ -130,7 +158,7 @@ public:
         }
         while (::fdatasync(fd_) != 0) {
             if (errno != EINTR) {
-                return LastError();
+                return LastWriteError();
             }
         }
         return kIoOk;

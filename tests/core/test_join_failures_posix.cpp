@@ -6,11 +6,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "child_process.h"
 #include "copy_methods.h"
@@ -259,6 +263,70 @@ TEST(JoinFailureTest, WriteBackFailureIsReportedAndIsNoSuccess) {
     EXPECT_EQ(error->Code(), 112) << "the loop device passes on what its file met: " << Outcome(error);
     EXPECT_EQ(error->Path(), ToU16(ext4.Path("ziel")));
     EXPECT_EQ(progress.calls.back(), "repaint") << "the caption keeps the last source while the target is flushed";
+}
+
+// ext4 that meets an error of its device and goes read-only (errors=remount-ro; the error comes through ext4's
+// own trigger): writes then fail with EROFS or EIO, depending on when they come. One fault, one code, on every
+// way of copying: the device's, 1117, never "Dateizugriff verweigert.".
+TEST_P(JoinFileSystemFailureTest, Ext4GoneReadOnlyIsADeviceError) {
+    for (int run = 0; run < 3; ++run) {
+        const LoopImage ext4("mkfs.ext4 -q -F -e remount-ro", "e2fsprogs", 320u << 20);
+        if (!ext4.Mounted()) {
+            GTEST_SKIP() << ext4.WhyNot();
+        }
+        struct stat mounted {};
+        ASSERT_EQ(stat(ext4.Path("").c_str(), &mounted), 0);
+        char device[PATH_MAX] = {};
+        const std::string block =
+            "/sys/dev/block/" + std::to_string(major(mounted.st_dev)) + ":" + std::to_string(minor(mounted.st_dev));
+        ASSERT_GT(readlink(block.c_str(), device, sizeof device - 1), 0);
+        const std::string trigger = "/sys/fs/ext4/" + fs::path(device).filename().string() + "/trigger_fs_error";
+        if (access(trigger.c_str(), W_OK) != 0) {
+            GTEST_SKIP() << "this kernel has no " << trigger;
+        }
+        TempDir dir;
+        const std::string source = dir.Path("gross.001");
+        std::ofstream(source).close();
+        fs::resize_file(source, std::uintmax_t{256} << 20);
+        const std::string target = ext4.Path("ziel");
+        std::optional<JoinError> error;
+        std::thread join([&] { error = JoinFailure(ToU16(target), {ToU16(source)}, LayerFor(GetParam())); });
+        struct stat st {};
+        for (int polls = 0; (stat(target.c_str(), &st) != 0 || st.st_size < (8 << 20)) && polls < 20000; ++polls) {
+            usleep(500);
+        }
+        std::ofstream(trigger) << "kettwerk test";
+        join.join();
+        ASSERT_TRUE(error) << "run " << run << ": the join ended well on a file system gone read-only";
+        EXPECT_EQ(error->Code(), 1117) << "run " << run << ": " << Outcome(error);
+        EXPECT_EQ(error->Path(), ToU16(target));
+    }
+}
+
+// A source handed over non-blocking (a standard input a shell left so): where it has nothing yet it says EAGAIN,
+// and the join waits for it as for a blocking one.
+TEST(JoinJobStreamsTest, NonBlockingSourceIsWaitedFor) {
+    TempDir dir;
+    const int code = RunInChild([&] {
+        int ends[2];
+        if (pipe(ends) != 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0 || dup2(ends[0], STDIN_FILENO) < 0) {
+            return ChildVerdict(false, "no non-blocking pipe");
+        }
+        close(ends[0]);
+        const pid_t writer = fork();
+        if (writer == 0) {
+            [[maybe_unused]] ssize_t put = write(ends[1], "erst", 4);
+            usleep(200'000);
+            put = write(ends[1], "-zweit", 6);
+            _exit(0);
+        }
+        close(ends[1]);
+        const auto error = JoinFailure(dir.U16("ziel"), {u""});
+        waitpid(writer, nullptr, 0);
+        return ChildVerdict(!error, "the join failed: " + Outcome(error));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("ziel"), "erst-zweit");
 }
 
 // Permissions do not apply to root, so the check runs as an ordinary user in a child process.
