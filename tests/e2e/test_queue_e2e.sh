@@ -178,7 +178,7 @@ echo "ok: presses over AT-SPI"
 next_case
 
 # 11. A second close request asks. "Nein" keeps waiting, and the first request ends the program after the join,
-#     with the target whole; "Ja" ends it at once, with the target as far as the join got.
+#     with the target whole; "Ja" ends it at once, with the target as far as the join got, and exit code 2.
 for answer in Nein Ja; do
     start_held_join "$dir/klein.003"
     "$x11_close" "$win"
@@ -193,16 +193,18 @@ for answer in Nein Ja; do
         release
         wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "second close, Nein: the first request did not run"
         expected=$((mib + 5))
+        expected_status=0
     else
         xdotool key alt+j
         wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 10 || fail "second close, Ja: the program did not end"
         release
         expected=$mib
+        expected_status=2  # a join cut short
     fi
     status=0
     wait "$E2E_APP_PID" || status=$?
     E2E_APP_PID=""
-    [[ "$status" == 0 ]] || fail "second close, $answer: exit code $status"
+    [[ "$status" == "$expected_status" ]] || fail "second close, $answer: exit code $status"
     [[ "$(size_of "$dir/T1")" == "$expected" ]] || fail "second close, $answer: T1 has $(size_of "$dir/T1") bytes"
     echo "ok: second close request, $answer"
 done
