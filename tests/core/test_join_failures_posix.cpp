@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "io_error_message.h"
 #include "join_failure.h"
 #include "loop_image.h"
+#include "odd_mount.h"
 #include "row_name.h"
 #include "small_tmpfs.h"
 #include "utf.h"
@@ -327,6 +330,66 @@ TEST(JoinJobStreamsTest, NonBlockingSourceIsWaitedFor) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), "erst-zweit");
+}
+
+// The same for a target that is the device itself (a stick written raw): a loop device whose file lies on the full
+// small tmpfs. The flush covers the device's cache, and its failed write-back is the join's failure.
+TEST(JoinFailureTest, BlockDeviceTargetsWriteBackFailureIsReported) {
+    SmallTmpfs backing("48m");
+    if (!backing.Mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const std::string image = backing.Dir().Path("stick.img");
+    std::ofstream(image).close();
+    fs::resize_file(image, 32u << 20);
+    FILE* found = popen(("losetup --find --show " + image + " 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(found);
+    char name[64] = {};
+    const bool attached = fgets(name, sizeof name, found) != nullptr;
+    pclose(found);
+    if (!attached) {
+        GTEST_SKIP() << "no loop device could be attached";
+    }
+    const std::string device = std::string(name).substr(0, std::string(name).find('\n'));
+    struct Detach {
+        std::string device;
+        ~Detach() { [[maybe_unused]] const int ignored = std::system(("losetup -d " + device).c_str()); }
+    } detach{device};
+    TempDir dir;
+    const auto a = dir.Write("a", Pattern(8u << 20, 5));
+    const int filler = open(backing.Dir().Path("voll").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(filler, 0);
+    for (off_t step = 1 << 20; step >= 4096; step /= 2) {
+        for (off_t at = lseek(filler, 0, SEEK_END); fallocate(filler, 0, at, step) == 0; at += step) {
+        }
+    }
+    close(filler);
+
+    const auto error = JoinFailure(ToU16(device), {a});
+
+    ASSERT_TRUE(error) << "the join reported success although the device never stored its bytes";
+    EXPECT_EQ(error->Path(), ToU16(device)) << Outcome(error);
+}
+
+// A target on a network or FUSE file system whose flush fails (the server gone after the writes were taken): the
+// join says so, with the target's path, and never "Fertig!".
+TEST(JoinFailureTest, FlushFailureOfAFuseTargetIsReported) {
+    TempDir dir;
+    const std::string backing = dir.Path("ziel-inhalt");
+    std::ofstream(backing) << "alt";
+    const OddMount share({"ziel=" + backing + ":-1:0:" + std::to_string(EIO)});
+    if (!share.Mounted()) {
+        GTEST_SKIP() << share.WhyNot();
+    }
+    const auto a = dir.Write("a", Pattern(3 * kBlockSize + 5, 6));
+    RecordingProgress progress;
+
+    const auto error = JoinFailure(ToU16(share.Path("ziel")), {a}, progress);
+
+    ASSERT_TRUE(error) << "the join reported success although its target was never flushed";
+    EXPECT_EQ(error->Code(), 1117) << Outcome(error);
+    EXPECT_EQ(error->Path(), ToU16(share.Path("ziel")));
+    EXPECT_EQ(ReadFile(backing).size(), 3 * kBlockSize + 5) << "the writes themselves were taken";
 }
 
 // Permissions do not apply to root, so the check runs as an ordinary user in a child process.

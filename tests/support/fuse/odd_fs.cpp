@@ -1,10 +1,11 @@
 // A FUSE file system whose files say other sizes than they hold, or answer slowly, as network and FUSE file
 // systems do: attributes cached while a part is still being downloaded onto a share, a folder on a server far
-// away. Read-only; every file is read with direct I/O, so that the kernel asks for every read and never cuts one
-// at the size it was told.
-//   odd_fs MOUNTPOINT NAME=BACKING[:REPORTED_SIZE[:LOOKUP_MS]]...
-// Each NAME holds the bytes of the file BACKING and reports REPORTED_SIZE bytes (its true size without one); a
-// look-up of its name takes LOOKUP_MS milliseconds. Runs in the foreground until it is unmounted.
+// away; or whose flush fails, as a network file system's does when the server goes. Every file is read and
+// written with direct I/O, so that the kernel asks for every read and never cuts one at the size it was told.
+//   odd_fs MOUNTPOINT NAME=BACKING[:REPORTED_SIZE[:LOOKUP_MS[:FLUSH_ERRNO]]]...
+// Each NAME holds the bytes of the file BACKING and reports REPORTED_SIZE bytes (its true size for -1 or without
+// one); a look-up of its name takes LOOKUP_MS milliseconds. A file with FLUSH_ERRNO may be written, and each
+// fsync of it fails with that errno; the others are read-only. Runs in the foreground until it is unmounted.
 #define FUSE_USE_VERSION 31
 #include <fcntl.h>
 #include <fuse.h>
@@ -26,6 +27,7 @@ struct OddFile {
     std::string backing;
     long long reported = -1;
     int lookupMs = 0;
+    int flushErrno = 0;  // writable, and fsync fails so
 };
 
 std::map<std::string, OddFile> files;
@@ -53,7 +55,7 @@ int GetAttr(const char* path, struct stat* facts, fuse_file_info*) {
     }
     facts->st_mode = S_IFREG | 0644;
     facts->st_nlink = 1;
-    facts->st_size = file->reported >= 0 ? file->reported : real.st_size;
+    facts->st_size = file->reported >= 0 && file->flushErrno == 0 ? file->reported : real.st_size;
     facts->st_mtime = real.st_mtime;
     return 0;
 }
@@ -75,10 +77,11 @@ int Open(const char* path, fuse_file_info* info) {
     if (!file) {
         return -ENOENT;
     }
-    if ((info->flags & O_ACCMODE) != O_RDONLY) {
+    const bool writes = (info->flags & O_ACCMODE) != O_RDONLY;
+    if (writes && file->flushErrno == 0) {
         return -EROFS;
     }
-    const int fd = ::open(file->backing.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file->backing.c_str(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) {
         return -errno;
     }
@@ -92,6 +95,24 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* i
     return got < 0 ? -errno : static_cast<int>(got);
 }
 
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* info) {
+    const ssize_t put = ::pwrite(static_cast<int>(info->fh), buffer, size, offset);
+    return put < 0 ? -errno : static_cast<int>(put);
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info*) {
+    const OddFile* file = Find(path);
+    if (!file || file->flushErrno == 0) {
+        return file ? -EROFS : -ENOENT;
+    }
+    return ::truncate(file->backing.c_str(), size) == 0 ? 0 : -errno;
+}
+
+int Fsync(const char* path, int, fuse_file_info*) {
+    const OddFile* file = Find(path);
+    return file && file->flushErrno != 0 ? -file->flushErrno : 0;
+}
+
 int Release(const char*, fuse_file_info* info) {
     ::close(static_cast<int>(info->fh));
     return 0;
@@ -101,7 +122,7 @@ int Release(const char*, fuse_file_info* info) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: odd_fs MOUNTPOINT NAME=BACKING[:REPORTED_SIZE[:LOOKUP_MS]]...\n");
+        std::fprintf(stderr, "usage: odd_fs MOUNTPOINT NAME=BACKING[:REPORTED_SIZE[:LOOKUP_MS[:FLUSH_ERRNO]]]...\n");
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
@@ -120,7 +141,12 @@ int main(int argc, char** argv) {
             const std::size_t second = rest.find(':');
             file.reported = std::stoll(rest.substr(0, second));
             if (second != std::string::npos) {
-                file.lookupMs = std::stoi(rest.substr(second + 1));
+                rest = rest.substr(second + 1);
+                const std::size_t third = rest.find(':');
+                file.lookupMs = std::stoi(rest.substr(0, third));
+                if (third != std::string::npos) {
+                    file.flushErrno = std::stoi(rest.substr(third + 1));
+                }
             }
         }
         files[spec.substr(0, equals)] = file;
@@ -130,6 +156,9 @@ int main(int argc, char** argv) {
     operations.readdir = ReadDir;
     operations.open = Open;
     operations.read = Read;
+    operations.write = Write;
+    operations.truncate = Truncate;
+    operations.fsync = Fsync;
     operations.release = Release;
     // Foreground, one thread, no attribute or entry caching: every look-up reaches GetAttr.
     std::vector<char*> arguments{argv[0],
