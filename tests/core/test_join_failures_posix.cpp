@@ -236,6 +236,20 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
+// Fills the file system that holds folder to its last block; false if no file could be made there.
+bool FillUp(const TempDir& folder) {
+    const int filler = open(folder.Path("voll").c_str(), O_CREAT | O_WRONLY, 0600);
+    if (filler < 0) {
+        return false;
+    }
+    for (off_t step = 1 << 20; step >= 4096; step /= 2) {
+        for (off_t at = lseek(filler, 0, SEEK_END); fallocate(filler, 0, at, step) == 0; at += step) {
+        }
+    }
+    close(filler);
+    return true;
+}
+
 // The disk fails only when the page cache is written back, after every write of the join succeeded: an ext4
 // image whose file lies on a small tmpfs, filled before the join. The loop device's writes then fail, and the
 // join must say so instead of "Fertig!" (users delete the parts after that word).
@@ -251,13 +265,7 @@ TEST(JoinFailureTest, WriteBackFailureIsReportedAndIsNoSuccess) {
     TempDir dir;
     const auto a = dir.Write("a", Pattern(8u << 20, 4));
     // Whatever the image's file does not hold yet can no longer be stored.
-    const int filler = open(backing.Dir().Path("voll").c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(filler, 0);
-    for (off_t step = 1 << 20; step >= 4096; step /= 2) {
-        for (off_t at = lseek(filler, 0, SEEK_END); fallocate(filler, 0, at, step) == 0; at += step) {
-        }
-    }
-    close(filler);
+    ASSERT_TRUE(FillUp(backing.Dir()));
     RecordingProgress progress;
 
     const auto error = JoinFailure(ToU16(ext4.Path("ziel")), {a}, progress);
@@ -357,13 +365,7 @@ TEST(JoinFailureTest, BlockDeviceTargetsWriteBackFailureIsReported) {
     } detach{device};
     TempDir dir;
     const auto a = dir.Write("a", Pattern(8u << 20, 5));
-    const int filler = open(backing.Dir().Path("voll").c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(filler, 0);
-    for (off_t step = 1 << 20; step >= 4096; step /= 2) {
-        for (off_t at = lseek(filler, 0, SEEK_END); fallocate(filler, 0, at, step) == 0; at += step) {
-        }
-    }
-    close(filler);
+    ASSERT_TRUE(FillUp(backing.Dir()));
 
     const auto error = JoinFailure(ToU16(device), {a});
 

@@ -1,6 +1,7 @@
 // The kernel's copy paths on file systems of their own: on one that shares extents, block-aligned parts joined
 // with copy_file_range become a target that owns no data blocks of its own; on ext4, where blocks are reserved
-// ahead of the copy, the target keeps only the blocks of the bytes it holds.
+// ahead of the copy, the target keeps only the blocks of the bytes it holds, also when the join is killed or asked to
+// end midway.
 
 #include <fcntl.h>
 #include <linux/fiemap.h>
@@ -161,19 +162,39 @@ TEST(KernelCopyTest, Ext4JoinThatJustFitsSucceeds) {
     EXPECT_LE(AllocatedBytes(ext4.Path("ziel")), WholeBlocks(parts.joined.size()));
 }
 
-// A process killed during a join gives nothing back: what it leaves reserved beyond its target's end, invisible
-// and surviving remounts, is at most one reservation step however long the source is.
-TEST(KernelCopyTest, Ext4JoinKilledMidwayLeavesAtMostOneStepReserved) {
-    LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs", std::uintmax_t{3} << 30);
-    if (!ext4.Mounted()) {
-        GTEST_SKIP() << ext4.WhyNot();
-    }
-    TempDir dir;
-    constexpr std::uintmax_t kSourceSize = std::uintmax_t{2} << 30;
+// A source of `size` bytes, sparse: reading it costs no disk, the copy takes the time.
+std::string SparseSource(const TempDir& dir, std::uintmax_t size) {
     const std::string source = dir.Path("gross.001");
     std::ofstream(source).close();
-    fs::resize_file(source, kSourceSize);  // sparse: reading it costs no disk, the copy takes the time
+    fs::resize_file(source, size);
+    return source;
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+}
+
+// A join that takes a while: a sparse source of 2 GiB onto an ext4 image of 3 GiB.
+class LongCopyOntoExt4Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ext4.Mounted()) {
+            GTEST_SKIP() << ext4.WhyNot();
+        }
+        source = SparseSource(dir, kSourceSize);
+    }
+
+    static constexpr std::uintmax_t kSourceSize = std::uintmax_t{2} << 30;
+    LoopImage ext4{"mkfs.ext4 -q -F", "e2fsprogs", std::uintmax_t{3} << 30};
+    TempDir dir;
+    std::string source;
     const std::string target = ext4.Path("ziel");
+};
+
+// A process killed during a join gives nothing back: what it leaves reserved beyond its target's end, invisible
+// and surviving remounts, is at most one reservation step however long the source is.
+TEST_F(LongCopyOntoExt4Test, KilledMidwayLeavesAtMostOneStepReserved) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -185,10 +206,7 @@ TEST(KernelCopyTest, Ext4JoinKilledMidwayLeavesAtMostOneStepReserved) {
         }
         _exit(0);
     }
-    const auto sizeOf = [&] {
-        struct stat st {};
-        return stat(target.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-    };
+    const auto sizeOf = [&] { return SizeOf(target); };
     for (int polls = 0; sizeOf() < (32u << 20) && polls < 20000; ++polls) {
         usleep(1000);
     }
@@ -204,21 +222,8 @@ TEST(KernelCopyTest, Ext4JoinKilledMidwayLeavesAtMostOneStepReserved) {
 // An end asked for during a long copy onto ext4 (the second signal, "Ja"): the copy begins no further step, so the
 // settling gets the target within the step that runs, and the target keeps only the blocks of its bytes. The
 // join's thread then waits for the end of the process, so the join runs in a child.
-TEST(KernelCopyTest, Ext4JoinAskedToEndBeginsNoFurtherStep) {
-    LoopImage ext4("mkfs.ext4 -q -F", "e2fsprogs", std::uintmax_t{3} << 30);
-    if (!ext4.Mounted()) {
-        GTEST_SKIP() << ext4.WhyNot();
-    }
-    TempDir dir;
-    constexpr std::uintmax_t kSourceSize = std::uintmax_t{2} << 30;
-    const std::string source = dir.Path("gross.001");
-    std::ofstream(source).close();
-    fs::resize_file(source, kSourceSize);
-    const std::string target = ext4.Path("ziel");
-    const auto sizeOf = [&] {
-        struct stat st {};
-        return stat(target.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-    };
+TEST_F(LongCopyOntoExt4Test, AskedToEndBeginsNoFurtherStep) {
+    const auto sizeOf = [&] { return SizeOf(target); };
     const int verdict = RunInChild([&] {
         alarm(60);
         std::thread join([&] {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "dialog_driving.h"
 #include "drag_and_drop.h"
 #include "odd_mount.h"
 #include "shown_form.h"
@@ -18,20 +19,9 @@
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
 using kettwerk::testing::OddMount;
+using kettwerk::testing::Rows;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
-
-namespace {
-
-QStringList Rows(const TVerkettierenForm& form) {
-    QStringList rows;
-    for (int i = 0; i < form.ListBox1->count(); ++i) {
-        rows << form.ListBox1->item(i)->text();
-    }
-    return rows;
-}
-
-}  // namespace
 
 class PartLookupTest : public kettwerk::testing::WindowSuite {
     Q_OBJECT
