@@ -2,11 +2,27 @@
 
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "icon_search_paths.h"
 
+namespace {
+
+// One question at a time: a further request while it is open brings it forward and asks nothing more.
+QPointer<QMessageBox> openQuestion;
+
+}  // namespace
+
 bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) {
+    if (openQuestion) {
+        openQuestion->raise();
+        openQuestion->activateWindow();
+        return false;
+    }
+    if (joinEnded()) {
+        return false;
+    }
     LeaveOutIconPathsNotWorthSearching();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kettwerk"),
                     QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?\n"
@@ -17,6 +33,7 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
     // Not modal: a modal window would make the window system refuse drops on the owner, and the owner holds
     // whatever the user gives it meanwhile anyway.
     box.setWindowModality(Qt::NonModal);
+    openQuestion = &box;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &box, [&] {
         if (joinEnded()) {

@@ -8,5 +8,6 @@ class QWidget;
 // stays incomplete. A join can wait for ever (a pipe whose writer stays open, a target pipe without a reader), and
 // the window still answers the window manager, so nobody else offers to end it. The question goes away by itself,
 // as a "Nein", once joinEnded() turns true. It blocks no window: the owner takes drops meanwhile, and holds them.
-// Returns whether the user answered "Ja".
+// Returns whether the user answered "Ja". Asked again while the question is open, it brings that one forward and
+// returns false.
 bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded);

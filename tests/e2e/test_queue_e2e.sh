@@ -177,7 +177,8 @@ unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 echo "ok: presses over AT-SPI"
 next_case
 
-# 11. A second close request asks. "Nein" keeps waiting, and the first request ends the program after the join,
+# 11. A second close request asks; a third and a signal meanwhile change nothing. "Nein" keeps waiting, and the
+#     first request ends the program after the join,
 #     with the target whole; "Ja" ends it at once, with the target as far as the join got, and exit code 2.
 for answer in Nein Ja; do
     start_held_join "$dir/klein.003"
@@ -185,6 +186,13 @@ for answer in Nein Ja; do
     sleep 0.3
     "$x11_close" "$win"
     wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "second close: no question"
+    # A third close and a signal while the question is open close nothing and ask nothing more.
+    "$x11_close" "$win"
+    kill -s TERM "$E2E_APP_PID"
+    sleep 1
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$win" || fail "a third close hid the window"
+    [[ "$(xdotool search --onlyvisible --name '^Kettwerk$' 2>/dev/null | wc -l)" == 1 ]] ||
+        fail "a third close: $(xdotool search --onlyvisible --name '^Kettwerk$' 2>/dev/null | wc -l) questions"
     xdotool windowactivate --sync "$(window_named Kettwerk)"
     if [[ "$answer" == Nein ]]; then
         xdotool key Return  # "Nein" is the default

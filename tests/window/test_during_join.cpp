@@ -685,14 +685,18 @@ void DuringJoinTest::dropDuringTheQuestionIsTaken() {
 
 void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow_data() {
     QTest::addColumn<bool>("answerNein");
-    QTest::newRow("answered Nein") << true;
-    QTest::newRow("join ends while asking") << false;
+    QTest::addColumn<bool>("thirdClose");  // a further close request while the question is open
+    QTest::newRow("answered Nein") << true << false;
+    QTest::newRow("join ends while asking") << false << false;
+    QTest::newRow("third close while asking, then Nein") << true << true;
 }
 
 // A join can wait for ever; the first close request waits with the rest, a second one asks. "Nein" (or the join
-// ending meanwhile) keeps the program: the join finishes and then the first request closes the window.
+// ending meanwhile) keeps the program: the join finishes and then the first request closes the window. A further
+// request while the question is open closes nothing and asks no second time: the window and its one question stay.
 void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     QFETCH(bool, answerNein);
+    QFETCH(bool, thirdClose);
     HeldJoin held;
     QVERIFY(held.Ready());
 
@@ -704,12 +708,18 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     QString question;
     QStringList buttons;
     bool visibleWhileAsking = false;
+    bool stayedAfterThirdClose = true;
     const WhenWindowOpens<QMessageBox> asks([&](QMessageBox* box) {
         question = box->text();
         for (QAbstractButton* button : box->buttons()) {
             buttons << button->text();
         }
         visibleWhileAsking = held.form->isVisible();
+        if (thirdClose) {
+            QWindowSystemInterface::handleCloseEvent<Async>(window);
+            WhileOpen(300);
+            stayedAfterThirdClose = held.form->isVisible() && box->isVisible() && OpenBoxes() == 1;
+        }
         if (answerNein) {
             box->button(QMessageBox::No)->click();
             QTimer::singleShot(50, held.form.get(), [&] { held.slow.Release("zwei"); });
@@ -725,6 +735,7 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
                                       "Die Zieldatei bleibt dann unvollständig."));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(visibleWhileAsking);
+    QVERIFY2(stayedAfterThirdClose, "a close request while the question was open closed or asked again");
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
     QTRY_VERIFY(!held.form->isVisible());
 }
