@@ -44,14 +44,23 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
         RemoveMarkedRow();
     } else if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && modifiers == Qt::ControlModifier) {
-        MoveRow(currentRow(), currentRow() + (event->key() == Qt::Key_Up ? -1 : 1));
+        const int row = MarkedRow();
+        if (row >= 0) {
+            MoveRow(row, row + (event->key() == Qt::Key_Up ? -1 : 1));
+        }
     } else {
         QListWidget::keyPressEvent(event);
     }
 }
 
+// The current row only while it is marked: a Ctrl+click takes the mark off and leaves only the focus frame.
+int TListBox::MarkedRow() const {
+    const QListWidgetItem* current = currentItem();
+    return current && current->isSelected() ? currentRow() : -1;
+}
+
 void TListBox::RemoveMarkedRow() {
-    const int row = currentRow();
+    const int row = MarkedRow();
     if (row < 0) {
         return;
     }

@@ -9,7 +9,8 @@ class QMimeData;
 // row; a list that holds the focus from the start, or has no current row (it is empty), would look exactly like one
 // without it. Here the current row gets the frame, and without one the whole list does.
 //
-// The marked row goes with Entf (the next row is marked then); Strg+↑ and Strg+↓ move it one place; a row dragged
+// The marked row goes with Entf (the next row is marked then); Strg+↑ and Strg+↓ move it one place; without a mark
+// (an empty list, or a Ctrl+click that took it off) the keys do nothing. A row dragged
 // within the list moves where it is dropped. The moved row stays the marked one. The drag's drop comes to the
 // window like every drop (files dropped from outside are the window's), which hands it back through RowDragged and
 // MoveRow.
@@ -34,5 +35,6 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    int MarkedRow() const;
     void RemoveMarkedRow();
 };

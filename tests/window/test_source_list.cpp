@@ -32,6 +32,7 @@ private slots:
     void rowsTargetAndHintsAfterEachAction();
     void samePathTwiceIsJoinedTwice();
     void keysEditTheMarkedRow();
+    void keysLeaveARowWithoutMarkAlone();
     void oneAddedPartBringsTheRestOfItsRun();
     void partsBeyondAGapAreTold();
 };
@@ -165,6 +166,26 @@ void SourceListTest::keysEditTheMarkedRow() {
     }
     QCOMPARE(form->LabeledEdit1->text(), QStringLiteral("ziel"));
     QCOMPARE(form->ListBox1->toolTip(), QStringLiteral("Listenhinweis"));
+}
+
+// A Ctrl+click on the marked row takes its mark off; the row keeps only the focus frame, and the keys that edit the
+// marked row have none to edit.
+void SourceListTest::keysLeaveARowWithoutMarkAlone() {
+    auto form = ShownForm();
+    form->ListBox1->addItems({"a", "b", "c"});
+    QWidget* rows = form->ListBox1->viewport();
+    const QPoint second = form->ListBox1->visualItemRect(form->ListBox1->item(1)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
+    QVERIFY(form->ListBox1->item(1)->isSelected());
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, second);
+    QCOMPARE(form->ListBox1->currentRow(), 1);
+    QVERIFY(!form->ListBox1->item(1)->isSelected());
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Delete, Qt::NoModifier},
+                                         {Qt::Key_Down, Qt::ControlModifier},
+                                         {Qt::Key_Up, Qt::ControlModifier}}) {
+        QTest::keyClick(form->ListBox1, key, modifiers);
+        QCOMPARE(Rows(*form), QStringList({"a", "b", "c"}));
+    }
 }
 
 // One part added alone, dropped or chosen, brings the parts numbered after it, in number order, and the target is
