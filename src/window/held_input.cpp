@@ -188,6 +188,14 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (!atWindow) {
+                return false;
+            }
+            // A key held down repeats while the window is busy: the user pressed it once, and saw nothing go.
+            if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                return true;
+            }
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

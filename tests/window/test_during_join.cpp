@@ -210,6 +210,7 @@ class DuringJoinTest : public kettwerk::testing::WindowSuite {
 private slots:
     void inputRunsAfterTheJoinInTheOrderItCame();
     void listKeysWaitForTheJoin();
+    void keyHeldDownIsOnePress();
     void typingBeforeADropIsReplacedByItsProposal();
     void failedJoinShowsItsErrorFirstThenTheHeldInputRuns();
     void pressOfAssistiveTechnologyTakesItsPlaceAtOnce();
@@ -300,6 +301,40 @@ void DuringJoinTest::listKeysWaitForTheJoin() {
     QCOMPARE(held.dir.Read("ziel"), std::string("einszweidrei"));
     // Then the keys, on the row the join marked last: b moved up over the pipe, and removed.
     QTRY_COMPARE(Rows(*held.form), (QStringList{held.a, held.slow.Path()}));
+}
+
+// A key held down during the join repeats (the window system sends pressed and released again and again, marked
+// as repeats): that is one press, handed on once. Separate presses stay as many as they were.
+void DuringJoinTest::keyHeldDownIsOnePress() {
+    HeldJoin held;
+    for (const char* name : {"b.003", "c.004", "d.005", "e.006"}) {
+        held.form->ListBox1->addItem(QString::fromStdU16String(held.dir.Write(name, "x")));
+    }
+    held.form->ListBox1->setFocus();
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const auto key = [window](QEvent::Type type, bool repeated) {
+        QWindowSystemInterface::handleKeyEvent<Async>(window, type, Qt::Key_Delete, Qt::NoModifier, QString(),
+                                                      repeated);
+    };
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        key(QEvent::KeyPress, false);
+        for (int i = 0; i < 20; ++i) {
+            key(QEvent::KeyRelease, true);
+            key(QEvent::KeyPress, true);
+        }
+        key(QEvent::KeyRelease, false);
+        key(QEvent::KeyPress, false);  // and once more, on its own
+        key(QEvent::KeyRelease, false);
+        QTimer::singleShot(100, held.form.get(), [&] { held.slow.Release("zwei"); });
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    // The two presses remove the pipe's row (marked last by the join) and the one after it.
+    QTRY_COMPARE(held.form->ListBox1->count(), 4);
+    QTest::qWait(100);
+    QCOMPARE(held.form->ListBox1->count(), 4);
 }
 
 // Text typed into the target edit during the join, at a cursor placed by a click, comes before a drop made after
