@@ -214,6 +214,7 @@ private slots:
     void typingBeforeADropIsReplacedByItsProposal();
     void failedJoinShowsItsErrorFirstThenTheHeldInputRuns();
     void pressOfAssistiveTechnologyTakesItsPlaceAtOnce();
+    void pressOutsideAJoinComesFromTheEventLoopBehindABox();
     void pressJustBeforeTheEndWaitsForTheHeldDialog();
     void modalWindowsHoldPressesAndHeldInput_data();
     void modalWindowsHoldPressesAndHeldInput();
@@ -395,6 +396,29 @@ void DuringJoinTest::failedJoinShowsItsErrorFirstThenTheHeldInputRuns() {
     QCOMPARE(held.form->ListBox1->count(), 0);
     QVERIFY(!held.form->isVisible());  // the held close request, after the box
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
+}
+
+// Outside a join too, a screen reader's press runs from the event loop, not inside the call the screen reader
+// waits on, and not behind a box that blocks the window: it waits until the box is answered.
+void DuringJoinTest::pressOutsideAJoinComesFromTheEventLoopBehindABox() {
+    auto form = ShownForm();
+    form->ListBox1->addItems({"a", "b"});
+    PressAsScreenReader(form->Button4);
+    QCOMPARE(form->ListBox1->count(), 2);  // the call has returned, nothing pressed yet
+    QTRY_COMPARE(form->ListBox1->count(), 0);
+
+    form->ListBox1->addItems({"a", "b"});
+    int rowsWhileTheBoxIsUp = -1;
+    const WhenWindowOpens<QMessageBox> box([&](QMessageBox* opened) {
+        PressAsScreenReader(form->Button4);
+        WhileOpen(200);
+        rowsWhileTheBoxIsUp = form->ListBox1->count();
+        opened->button(QMessageBox::Ok)->click();
+    });
+    QMessageBox::warning(form.get(), QStringLiteral("Kettwerk"), QStringLiteral("Fehler."));
+    QVERIFY(box.Fired());
+    QCOMPARE(rowsWhileTheBoxIsUp, 2);
+    QTRY_COMPARE(form->ListBox1->count(), 0);
 }
 
 // A screen reader's press reaches the button directly, not through the window system. It takes its place in the
