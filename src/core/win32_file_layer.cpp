@@ -51,26 +51,41 @@ bool SystemPath(std::u16string_view path, std::wstring& out) {
     return true;
 }
 
-// A name Windows takes as a device in any folder and with any extension ("aux.txt", "com1.bin", "CON"): a target so
-// named would write to the device, and no file would come of the join. NUL, the place for output nobody keeps,
-// stays a target.
-bool NamesADevice(std::u16string_view path) {
-    if (path.substr(0, 4) == u"\\\\?\\" || path.substr(0, 4) == u"\\\\.\\") {
-        return false;  // the device namespace or the file system's own names: meant as written
-    }
-    const auto slash = path.find_last_of(u"\\/:");
-    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    name = name.substr(0, name.find(u'.'));
-    while (!name.empty() && name.back() == u' ') {
-        name.remove_suffix(1);
-    }
-    std::u16string upper(name);
+std::u16string Upper(std::u16string_view text) {
+    std::u16string upper(text);
     for (char16_t& c : upper) {
         if (c >= u'a' && c <= u'z') {
             c = static_cast<char16_t>(c - u'a' + u'A');
         }
     }
-    if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"CONIN$" || upper == u"CONOUT$") {
+    return upper;
+}
+
+// A name Windows takes as a device in any folder, with any extension, trailing dots or spaces and a stream behind
+// a colon ("aux.txt", "com1.bin", "CON", "lpt1 .txt", "aux:strom", "nul.avi"): a target so named would write to
+// the device, and no file would come of the join. NUL typed alone, the place for output nobody keeps, stays a
+// target.
+bool NamesADevice(std::u16string_view path) {
+    if (path.substr(0, 4) == u"\\\\?\\" || path.substr(0, 4) == u"\\\\.\\") {
+        return false;  // the device namespace or the file system's own names: meant as written
+    }
+    if (Upper(path) == u"NUL") {
+        return false;
+    }
+    // The last component, without the drive of a drive-relative name ("C:aux") and without a stream.
+    const auto slash = path.find_last_of(u"\\/");
+    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    if (slash == std::u16string_view::npos && name.size() >= 2 && name[1] == u':') {
+        name.remove_prefix(2);
+    }
+    name = name.substr(0, name.find(u':'));
+    name = name.substr(0, name.find(u'.'));
+    while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) {
+        name.remove_suffix(1);
+    }
+    const std::u16string upper = Upper(name);
+    if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL" || upper == u"CONIN$" ||
+        upper == u"CONOUT$") {
         return true;
     }
     // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits Windows counts as digits there.

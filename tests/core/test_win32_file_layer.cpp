@@ -106,12 +106,14 @@ TEST(Win32FileLayerTest, NamesWindowsCannotHoldAreCode123) {
     }
 }
 
-// A target named like a device, in any folder and with any extension, would write to the device and leave no
-// file: refused before anything is opened. NUL stays the place for output nobody keeps.
+// A target named like a device, in any folder, with any extension, trailing spaces or a stream, would write to the
+// device and leave no file: refused before anything is opened. NUL typed alone stays the place for output nobody
+// keeps.
 TEST(Win32FileLayerTest, DeviceNamesAsTargetAreInvalidNames) {
     TempDir dir;
     const auto a = dir.Write("teil.001", "A");
-    for (const char* name : {"aux.txt", "com1.bin", "CON", "Lpt9", "prn .log", "conout$"}) {
+    for (const char* name : {"aux.txt", "com1.bin", "CON", "Lpt9", "prn .log", "conout$", "aux:strom", "nul.avi", "Nul",
+                             "nul:x", "lpt1 .txt", "com1.", "con . txt"}) {
         const auto error = JoinFailure(dir.U16(name), {a});
         ASSERT_TRUE(error) << name;
         EXPECT_EQ(error->Code(), codes::kInvalidName) << name;
