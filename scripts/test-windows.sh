@@ -51,5 +51,7 @@ setup="$(scripts/package-windows.sh "$dir" "$qt" | tail -n 1)"
 wine_stop
 echo "== the Windows program under wine, on a private X server"
 bash tests/e2e/in_own_session.sh tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$qt" "$drag_source" "$dir/artifacts"
+echo "== the end of the Windows session during a join, under wine"
+bash tests/e2e/in_own_session.sh tests/e2e/windows/test_session_end_e2e.sh "$dir/package/Kettwerk" "$qt"
 echo "== the installer under wine: silent install, start, uninstall"
 bash tests/e2e/in_own_session.sh tests/e2e/windows/test_installer_e2e.sh "$setup" "$qt"

@@ -8,9 +8,11 @@
 #include "background_join.h"
 #include "file_layer.h"
 #include "held_input.h"
+#include "session_end_block.h"
 
 void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress) {
     const HeldInput::Busy busy(held_);
+    const SessionEndBlock sessionWaits(window_, [] { EndNow(); });
     BackgroundJoin join(std::move(target), std::move(sources), progress, window_);
     running_ = &join;
     systemRequests_ = 0;

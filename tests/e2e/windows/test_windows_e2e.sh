@@ -48,9 +48,11 @@ wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not
 xdotool windowactivate --sync "$win" key alt+k
 activate_window "Kettwerk"
 printf '' | xclip -selection clipboard
-xdotool key ctrl+c
-wait_for 'xclip -o -selection clipboard 2>/dev/null | grep -q "Datei nicht gefunden\."' 10 ||
-    fail "the error box does not say 'Datei nicht gefunden.': $(xclip -o -selection clipboard 2>/dev/null)"
+# Ctrl+C again until the text is there: wine takes the focus a moment after the window manager has given it, and
+# a key sent sooner is lost. Reading the clipboard is bounded: a selection owner that does not answer would hold
+# xclip for ever.
+wait_for '{ xdotool key ctrl+c; sleep 0.3; timeout 2 xclip -o -selection clipboard 2>/dev/null | grep -q "Datei nicht gefunden\."; }' 20 ||
+    fail "the error box does not say 'Datei nicht gefunden.': $(timeout 2 xclip -o -selection clipboard 2>/dev/null)"
 xdotool key Return
 wait_for '[[ -z "$(window_named "Kettwerk")" ]]' || fail "the error box did not close"
 [[ "$(cat teil)" == "eins-" ]] || fail "after the missing source the target holds '$(cat teil)'"

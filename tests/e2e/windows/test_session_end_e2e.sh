@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The end of the Windows session during a join, on the real program under wine, with the messages sent as the
+# system sends them (wineboot --end-session): asked whether the session may end, a join answers "not yet" and
+# finishes its target whole; a session that ends all the same (--force) ends the join at once, its target as far
+# as it got and never "Fertig!", with exit code 2. Outside a join the program ends as a close does.
+#   test_session_end_e2e.sh PORTABLE-FOLDER QT-FOLDER
+source "$(dirname "$0")/../e2e_lib.sh"
+source "$(dirname "$0")/windows_lib.sh"
+folder="$(realpath "$1")" qt="$(realpath "$2")"
+exe="$folder/kettwerk.exe"
+mib=$((1024 * 1024))
+
+e2e_start_desktop
+wine_prefix "$qt"
+w="$(windows_path "$E2E_WORK")"
+dir="$E2E_WORK"
+printf 'drei' >teil.003
+
+# Lists [lang.002 (a pipe that sends 1 MiB and then stays open), teil.003] for T1 and starts the join; returns once
+# the MiB is in T1.
+start_held_windows_join() {
+    start_windows_app "$exe"
+    rm -f T1
+    slow_source "$dir/lang.002" 1M
+    xdotool key alt+d
+    type_into_wine_window "Öffnen" "\"$w\\lang.002\" \"$w\\teil.003\""
+    xdotool key Return
+    wait_for '[[ -z "$(window_named "Öffnen")" ]]' 30 || fail "the open dialog did not close"
+    local x y
+    read -r x y < <(target_edit "$win")
+    xdotool windowactivate --sync "$win"
+    sleep 1
+    click_at "$x" "$y" key ctrl+a
+    xdotool type --delay 2 "$w\\T1"
+    xdotool key alt+k
+    wait_for '[[ "$(size_of T1)" == "$mib" ]]' 30 || fail "the join did not start: T1 has $(size_of T1) bytes"
+}
+
+# 1. Asked during a join: not yet. The program goes on, and its target is whole once the pipe ends.
+start_held_windows_join
+"$wine" wineboot --end-session >>"$dir/wineboot.log" 2>&1 || true
+sleep 2
+kill -0 "$E2E_APP_PID" 2>/dev/null || fail "asked whether the session may end, the program ended during its join"
+[[ "$(size_of T1)" == "$mib" ]] || fail "asked whether the session may end: T1 has $(size_of T1) bytes"
+release
+wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 30 || fail "the join did not end after the session's question"
+[[ "$(size_of T1)" == $((mib + 4)) ]] || fail "after the session's question T1 has $(size_of T1) bytes"
+close_windows_app
+echo "ok: a session's question during a join is answered 'not yet'"
+
+# 2. The session ends all the same: the join ends at once, as "Ja" ends it.
+start_held_windows_join
+"$wine" wineboot --end-session --force >>"$dir/wineboot.log" 2>&1 || true
+wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "the program lived on after the session ended"
+status=0
+wait "$E2E_APP_PID" || status=$?
+E2E_APP_PID=""
+[[ "$status" == 2 ]] || fail "the session ended during a join: exit code $status"
+release
+[[ "$(size_of T1)" == "$mib" ]] || fail "the session ended during a join: T1 has $(size_of T1) bytes"
+echo "ok: a session that ends during a join ends it at once, with exit code 2"
+echo "1 passed, 0 failed"
