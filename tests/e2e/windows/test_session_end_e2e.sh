@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The end of the Windows session during a join, on the real program under wine, with the messages sent as the
-# system sends them (wineboot --end-session): asked whether the session may end, a join answers "not yet" and
-# finishes its target whole; a session that ends all the same (--force) ends the join at once, its target as far
-# as it got and never "Fertig!", with exit code 2. Outside a join the program ends as a close does.
-#   test_session_end_e2e.sh PORTABLE-FOLDER QT-FOLDER
+# system sends them: asked whether the session may end (wineboot --end-session), a join answers "not yet" and
+# finishes its target whole; a session that ends all the same (end_session.exe: the question, then WM_ENDSESSION
+# as after "Trotzdem abmelden") ends the join at once, its target as far as it got and never "Fertig!", with exit
+# code 2. Outside a join the session may end, and the program ends as a close does.
+#   test_session_end_e2e.sh PORTABLE-FOLDER QT-FOLDER END_SESSION.EXE
 source "$(dirname "$0")/../e2e_lib.sh"
 source "$(dirname "$0")/windows_lib.sh"
-folder="$(realpath "$1")" qt="$(realpath "$2")"
+folder="$(realpath "$1")" qt="$(realpath "$2")" end_session="$(realpath "$3")"
 exe="$folder/kettwerk.exe"
 mib=$((1024 * 1024))
 
@@ -50,7 +51,8 @@ echo "ok: a session's question during a join is answered 'not yet'"
 
 # 2. The session ends all the same: the join ends at once, as "Ja" ends it.
 start_held_windows_join
-"$wine" wineboot --end-session --force >>"$dir/wineboot.log" 2>&1 || true
+[[ "$("$wine" "$end_session" 2>>"$dir/wineboot.log" | tr -d '\r')" == 0 ]] ||
+    fail "the session's question during a join was not answered 'not yet'"
 wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "the program lived on after the session ended"
 status=0
 wait "$E2E_APP_PID" || status=$?
@@ -59,4 +61,15 @@ E2E_APP_PID=""
 release
 [[ "$(size_of T1)" == "$mib" ]] || fail "the session ended during a join: T1 has $(size_of T1) bytes"
 echo "ok: a session that ends during a join ends it at once, with exit code 2"
+
+# 3. Outside a join the session may end, and the program ends as a close does.
+start_windows_app "$exe"
+[[ "$("$wine" "$end_session" 2>>"$dir/wineboot.log" | tr -d '\r')" == 1 ]] ||
+    fail "outside a join the session's question was not answered 'may end'"
+wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "outside a join the program lived on after the session ended"
+status=0
+wait "$E2E_APP_PID" || status=$?
+E2E_APP_PID=""
+[[ "$status" == 0 ]] || fail "the session ended outside a join: exit code $status"
+echo "ok: outside a join the session ends the program as a close does"
 echo "1 passed, 0 failed"
