@@ -115,6 +115,37 @@ wait_for '[[ "$(cat zieh 2>/dev/null)" == stil-eins-dreigezogen ]]' ||
     fail "the files handed over were joined as '$(cat zieh 2>/dev/null)'"
 close_windows_app
 
+# Five starts at the same moment, as Explorer's "Öffnen mit" on five files makes them: one window, every file in
+# it once.
+pids=()
+for i in 1 2 3 4 5; do
+    printf '%s' "$i" >"fuenf$i.txt"
+    "$wine" "$exe" "$w\\fuenf$i.txt" </dev/null >>"$E2E_WORK/wine.log" 2>&1 &
+    pids+=($!)
+done
+alive() {
+    local pid count=0
+    for pid in "${pids[@]}"; do
+        kill -0 "$pid" 2>/dev/null && count=$((count + 1))
+    done
+    echo "$count"
+}
+wait_for '[[ "$(alive)" == 1 && -n "$(window_named "Dateien verkettieren")" ]]' 90 ||
+    fail "five starts at once: $(alive) still run, $(xdotool search --onlyvisible --name '^Dateien verkettieren$' | wc -l) windows"
+[[ "$(xdotool search --onlyvisible --name '^Dateien verkettieren$' | wc -l)" == 1 ]] || fail "five starts at once: a second window"
+for pid in "${pids[@]}"; do
+    kill -0 "$pid" 2>/dev/null && E2E_APP_PID="$pid"
+done
+win="$(window_named "Dateien verkettieren")"
+sleep 1
+xdotool windowactivate --sync "$win" key alt+k
+joined=""
+wait_for 'joined="$(cat fuenf[1-5] 2>/dev/null)"; [[ -n "$joined" ]]' 30 || fail "five starts at once: nothing was joined"
+[[ "$(printf '%s' "$joined" | fold -w1 | sort | tr -d '\n')" == 12345 ]] ||
+    fail "five starts at once: the window joined '$joined'"
+close_windows_app
+echo "ok: five starts at once open one window with every file once"
+
 # Both dialogs were used and the program has ended: the user's registry is as it was.
 after="$(user_registry)"
 diff <(echo "$before") <(echo "$after") >registry.diff || fail "the program wrote to the registry: $(cat registry.diff)"
