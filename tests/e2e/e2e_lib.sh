@@ -228,6 +228,17 @@ start_app() {
     xdotool windowmove --sync "$win" 0 0
 }
 
+# Waits until the program started by start_app has ended by itself, and checks its exit code: 0, unless STATUS
+# is given (2 for a join cut short).
+#   expect_ended WHAT [SECONDS [STATUS]]
+expect_ended() {
+    wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' "${2:-10}" || fail "$1: the program did not end"
+    local status=0
+    wait "$E2E_APP_PID" || status=$?
+    E2E_APP_PID=""
+    [[ "$status" == "${3:-0}" ]] || fail "$1: exit code $status"
+}
+
 # Ends the program started by start_app.
 stop_app() {
     kill "$E2E_APP_PID" 2>/dev/null || true

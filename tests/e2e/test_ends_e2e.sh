@@ -55,15 +55,6 @@ start_held_join_into_t() {
     xdotool key alt+k
     wait_for '[[ "$(size_of "$targets/T")" == $((2 * mib)) ]]' 20 || fail "the join did not start: T has $(size_of "$targets/T")"
 }
-# Waits until the program has ended by itself and checks its exit code: 0, or 2 for a join cut short.
-#   expect_ended WHAT [SECONDS [STATUS]]
-expect_ended() {
-    wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' "${2:-10}" || fail "$1: the program did not end"
-    local status=0
-    wait "$E2E_APP_PID" || status=$?
-    E2E_APP_PID=""
-    [[ "$status" == "${3:-0}" ]] || fail "$1: exit code $status"
-}
 
 # 1. Outside a join each signal closes the window as a close does.
 for signal in TERM HUP INT; do

@@ -108,10 +108,6 @@ sleep 0.3
 sleep 0.5
 kill -0 "$E2E_APP_PID" 2>/dev/null || fail "the program ended during the join"
 slow_source_end "$E2E_WORK/lang.002"
-wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "the program did not end after the join"
-status=0
-wait "$E2E_APP_PID" || status=$?
-E2E_APP_PID=""
-[[ "$status" == 0 ]] || fail "exit code $status"
+expect_ended "a close during the join" 20
 [[ "$(stat -c %s "$targets/ende")" == $((3 * 1024 * 1024)) ]] || fail "the target has $(stat -c %s "$targets/ende") bytes"
 echo "1 passed, 0 failed"

@@ -150,11 +150,7 @@ wait_for '[[ -n "$(window_named Kettwerk)" ]]' 20 || fail "failed join: no error
 kill -0 "$E2E_APP_PID" 2>/dev/null || fail "failed join: the program ended before the error box was confirmed"
 xdotool windowactivate --sync "$(window_named Kettwerk)"
 xdotool key Return
-wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 10 || fail "failed join: the held close request did not run"
-status=0
-wait "$E2E_APP_PID" || status=$?
-E2E_APP_PID=""
-[[ "$status" == 0 ]] || fail "failed join: exit code $status"
+expect_ended "failed join, the held close request" 10
 echo "ok: a failed join, then the held input"
 
 # 6. Presses through the accessibility bus, as a screen reader makes them, wait like any input: "Verkettieren"
@@ -199,20 +195,14 @@ for answer in Nein Ja; do
         sleep 0.5
         kill -0 "$E2E_APP_PID" 2>/dev/null || fail "second close, Nein: the program ended"
         release
-        wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 20 || fail "second close, Nein: the first request did not run"
+        expect_ended "second close, Nein: the first request" 20
         expected=$((mib + 5))
-        expected_status=0
     else
         xdotool key alt+j
-        wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 10 || fail "second close, Ja: the program did not end"
+        expect_ended "second close, Ja" 10 2  # a join cut short
         release
         expected=$mib
-        expected_status=2  # a join cut short
     fi
-    status=0
-    wait "$E2E_APP_PID" || status=$?
-    E2E_APP_PID=""
-    [[ "$status" == "$expected_status" ]] || fail "second close, $answer: exit code $status"
     [[ "$(size_of "$dir/T1")" == "$expected" ]] || fail "second close, $answer: T1 has $(size_of "$dir/T1") bytes"
     echo "ok: second close request, $answer"
 done

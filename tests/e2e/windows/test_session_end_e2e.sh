@@ -53,11 +53,7 @@ echo "ok: a session's question during a join is answered 'not yet'"
 start_held_windows_join
 [[ "$("$wine" "$end_session" 2>>"$dir/wineboot.log" | tr -d '\r')" == 0 ]] ||
     fail "the session's question during a join was not answered 'not yet'"
-wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "the program lived on after the session ended"
-status=0
-wait "$E2E_APP_PID" || status=$?
-E2E_APP_PID=""
-[[ "$status" == 2 ]] || fail "the session ended during a join: exit code $status"
+expect_ended "the session ended during a join" 30 2
 release
 [[ "$(size_of T1)" == "$mib" ]] || fail "the session ended during a join: T1 has $(size_of T1) bytes"
 echo "ok: a session that ends during a join ends it at once, with exit code 2"
@@ -66,10 +62,6 @@ echo "ok: a session that ends during a join ends it at once, with exit code 2"
 start_windows_app "$exe"
 [[ "$("$wine" "$end_session" 2>>"$dir/wineboot.log" | tr -d '\r')" == 1 ]] ||
     fail "outside a join the session's question was not answered 'may end'"
-wait_for '! kill -0 "$E2E_APP_PID" 2>/dev/null' 30 || fail "outside a join the program lived on after the session ended"
-status=0
-wait "$E2E_APP_PID" || status=$?
-E2E_APP_PID=""
-[[ "$status" == 0 ]] || fail "the session ended outside a join: exit code $status"
+expect_ended "the session ended outside a join" 30
 echo "ok: outside a join the session ends the program as a close does"
 echo "1 passed, 0 failed"
