@@ -19,6 +19,7 @@ SetCompressor /SOLID lzma
 BrandingText "Kettwerk ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1031 "ProductName" "Kettwerk"
+VIAddVersionKey /LANG=1031 "CompanyName" "Kettwerk-Entwickler"
 VIAddVersionKey /LANG=1031 "FileDescription" "Kettwerk - Dateien verkettieren: Einrichtung"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
@@ -96,7 +97,7 @@ Section
         "Dateien verkettieren"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kettwerk"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Die Kettwerk-Entwickler"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Kettwerk-Entwickler"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kettwerk.exe"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Deinstallieren.exe"'

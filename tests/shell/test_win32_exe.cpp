@@ -95,7 +95,7 @@ TEST(Win32ExeTest, VersionInformationIsGerman) {
 
     EXPECT_EQ(VersionValue(info, L"FileDescription"), L"Kettwerk \u2013 Dateien verkettieren");
     EXPECT_EQ(VersionValue(info, L"ProductName"), L"Kettwerk");
-    EXPECT_EQ(VersionValue(info, L"CompanyName"), L"Kettwerk");
+    EXPECT_EQ(VersionValue(info, L"CompanyName"), L"Kettwerk-Entwickler");  // as the uninstall entry's Publisher
     EXPECT_EQ(VersionValue(info, L"FileVersion"), L"" KETTWERK_VERSION);
     EXPECT_EQ(VersionValue(info, L"ProductVersion"), L"" KETTWERK_VERSION);
     EXPECT_EQ(VersionValue(info, L"LegalCopyright"), L"Lizenz: GPL-3.0-or-later");

@@ -72,7 +72,8 @@ sendto="$(find "$WINEPREFIX/drive_c/users" -path '*/SendTo/Kettwerk.lnk' 2>/dev/
 # The apps list shows the size (in KiB, here some megabytes) and a publisher that is not the product's name.
 size_kib="$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | awk '/EstimatedSize/ { print $NF }' | tr -d '\r')"
 (( size_kib > 1024 )) || fail "the uninstall entry's EstimatedSize is '$size_kib'"
-"$wine" reg query "$uninstall_key" /v Publisher 2>/dev/null | grep -q "Die Kettwerk-Entwickler" ||
+# The same maker as the program's version resource names (CompanyName).
+"$wine" reg query "$uninstall_key" /v Publisher 2>/dev/null | tr -d '\r' | grep -qE "REG_SZ +Kettwerk-Entwickler$" ||
     fail "the uninstall entry's publisher: $("$wine" reg query "$uninstall_key" /v Publisher 2>&1 | tr -d '\r')"
 # Wine's menu builder stays off: nothing of the installer reaches the desktop around the test.
 [[ -z "$(find "$HOME" -name '*Kettwerk*' 2>/dev/null)" ]] || fail "wine wrote into the home: $(find "$HOME" -name '*Kettwerk*')"
