@@ -14,6 +14,7 @@ HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
     if (held_.busy_++ == 0) {
         held_.closeRequests_ = 0;
         held_.openPresses_.clear();
+        held_.keysDown_.clear();
         QCoreApplication::instance()->installEventFilter(&held_);
         held_.TellInputMethod();
     }
@@ -137,6 +138,23 @@ void HeldInput::HandOnKey(QObject* receiver, QKeyEvent* key) {
     QCoreApplication::sendEvent(receiver, key);
 }
 
+// Whether a key event is the system's repeat of a key held down: marked so by Qt, or a press of a key that is
+// down (no release came between).
+bool HeldInput::IsRepeat(const QKeyEvent& key) {
+    // The physical key where the system names it: keys Qt has no code for share code 0.
+    bool& down = keysDown_[key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key()];
+    if (key.isAutoRepeat()) {
+        return true;
+    }
+    if (key.type() == QEvent::KeyRelease) {
+        down = false;
+        return false;
+    }
+    const bool repeat = down;
+    down = true;
+    return repeat;
+}
+
 void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
     Hold([this, receiver = QPointer<QObject>(receiver), copy = std::shared_ptr<QEvent>(event->clone()),
           press = PressOf(event)] {
@@ -192,7 +210,7 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
                 return false;
             }
             // A key held down repeats while the window is busy: the user pressed it once, and saw nothing go.
-            if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            if (IsRepeat(*static_cast<QKeyEvent*>(event))) {
                 return true;
             }
             break;

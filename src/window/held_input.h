@@ -75,6 +75,7 @@ private:
 
     bool InWindow(QObject* object) const;
     bool HoldInputEvent(QObject* watched, QEvent* event);
+    bool IsRepeat(const QKeyEvent& key);
     void HoldEvent(QObject* receiver, const QEvent* event);
     std::shared_ptr<Press> PressOf(const QEvent* event);
     void HandOnKey(QObject* receiver, QKeyEvent* key);
@@ -89,7 +90,8 @@ private:
     bool answeringQuery_ = false;
     std::deque<std::function<void()>> queue_;
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
-    QPointer<QWidget> blockingModal_;                    // the modal window whose end RunHeld waits for
+    std::map<int, bool> keysDown_;     // keys of the busy time (by scan code) and whether they are down
+    QPointer<QWidget> blockingModal_;  // the modal window whose end RunHeld waits for
     std::function<void()> askOnRepeatedClose_;
     DeadKeys deadKeys_;
 };
