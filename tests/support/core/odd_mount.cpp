@@ -19,7 +19,7 @@ dev_t DeviceOf(const std::string& path) {
 
 }  // namespace
 
-OddMount::OddMount(const std::vector<std::string>& specs) : mountPoint_(dir_.Path("mnt")) {
+OddMount::OddMount(const std::vector<std::string>& files) : mountPoint_(dir_.Path("mnt")) {
     if (std::string(KETTWERK_ODD_FS).empty()) {
         why_ = "odd_fs was not built (libfuse3-dev)";
         return;
@@ -35,7 +35,7 @@ OddMount::OddMount(const std::vector<std::string>& specs) : mountPoint_(dir_.Pat
     ::mkdir(mountPoint_.c_str(), 0755);
     const dev_t before = DeviceOf(mountPoint_);
     std::vector<std::string> words{KETTWERK_ODD_FS, mountPoint_};
-    words.insert(words.end(), specs.begin(), specs.end());
+    words.insert(words.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());

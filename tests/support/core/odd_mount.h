@@ -10,11 +10,12 @@
 namespace kettwerk::testing {
 
 // The test file system odd_fs (tests/support/fuse/odd_fs.cpp) mounted for one test: files that report another
-// size than they hold, or whose names take a while to look up. Each spec is NAME=BACKING[:REPORTED[:LOOKUP_MS]].
+// size than they hold, whose names take a while to look up, or whose flush fails. Each of the files is given as
+// NAME=BACKING[:REPORTED[:LOOKUP_MS[:FLUSH_ERRNO]]], as odd_fs takes it.
 // Needs root (or fusermount3); WhyNot() tells what stood in the way.
 class OddMount {
 public:
-    explicit OddMount(const std::vector<std::string>& specs);
+    explicit OddMount(const std::vector<std::string>& files);
     ~OddMount();
     OddMount(const OddMount&) = delete;
     OddMount& operator=(const OddMount&) = delete;

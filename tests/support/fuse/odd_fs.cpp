@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,30 +127,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t equals = spec.find('=');
+        const std::string described = argv[i];
+        const std::size_t equals = described.find('=');
         if (equals == std::string::npos) {
             std::fprintf(stderr, "odd_fs: no '=' in %s\n", argv[i]);
             return 2;
         }
-        OddFile file;
-        std::string rest = spec.substr(equals + 1);
-        const std::size_t colon = rest.find(':');
-        file.backing = rest.substr(0, colon);
-        if (colon != std::string::npos) {
-            rest = rest.substr(colon + 1);
-            const std::size_t second = rest.find(':');
-            file.reported = std::stoll(rest.substr(0, second));
-            if (second != std::string::npos) {
-                rest = rest.substr(second + 1);
-                const std::size_t third = rest.find(':');
-                file.lookupMs = std::stoi(rest.substr(0, third));
-                if (third != std::string::npos) {
-                    file.flushErrno = std::stoi(rest.substr(third + 1));
-                }
-            }
+        // BACKING, then the numbers that are given, each after a colon.
+        std::vector<std::string> fields;
+        std::istringstream rest(described.substr(equals + 1));
+        for (std::string field; std::getline(rest, field, ':');) {
+            fields.push_back(field);
         }
-        files[spec.substr(0, equals)] = file;
+        OddFile file;
+        file.backing = fields.empty() ? std::string() : fields[0];
+        file.reported = fields.size() > 1 ? std::stoll(fields[1]) : -1;
+        file.lookupMs = fields.size() > 2 ? std::stoi(fields[2]) : 0;
+        file.flushErrno = fields.size() > 3 ? std::stoi(fields[3]) : 0;
+        files[described.substr(0, equals)] = file;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
