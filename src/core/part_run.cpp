@@ -24,6 +24,20 @@ std::u16string Next(std::u16string number) {
     return u'1' + number;
 }
 
+// The parts with the numbers after `number`, one after the other, each as long as it exists as a regular file;
+// `number` is left at the first that is missing.
+std::vector<std::u16string> PartsFollowing(const std::u16string& stem, std::u16string& number, FileLayer& files) {
+    std::vector<std::u16string> parts;
+    for (;;) {
+        number = Next(std::move(number));
+        std::u16string part = stem + number;
+        if (!files.SizeOf(part)) {
+            return parts;
+        }
+        parts.push_back(std::move(part));
+    }
+}
+
 }  // namespace
 
 std::vector<std::u16string> PartRun(std::u16string_view first, FileLayer& files) {
@@ -39,34 +53,18 @@ FoundParts FindParts(std::u16string_view first, FileLayer& files) {
     }
     const std::u16string stem(first.substr(0, dot + 1));
     std::u16string number(first.substr(dot + 1));
-    const auto isPart = [&](const std::u16string& part) { return files.SizeOf(part).has_value(); };
-    for (;;) {
-        number = Next(std::move(number));
-        std::u16string part = stem + number;
-        if (!isPart(part)) {
-            break;
-        }
+    const auto partsFollowing = [&] { return PartsFollowing(stem, number, files); };
+    for (std::u16string& part : partsFollowing()) {
         found.run.push_back(std::move(part));
     }
     // The run ends here, as designed; what lies a little further on is only told.
     std::u16string missing = stem + number;
     for (int ahead = 0; ahead < kGapLookAhead; ++ahead) {
-        number = Next(std::move(number));
-        std::u16string after = stem + number;
-        if (!isPart(after)) {
-            continue;
+        std::vector<std::u16string> after = partsFollowing();
+        if (!after.empty()) {
+            found.gap = PartGap{std::move(missing), after.front(), after.back()};
+            break;
         }
-        PartGap gap{std::move(missing), after, after};
-        for (;;) {
-            number = Next(std::move(number));
-            std::u16string next = stem + number;
-            if (!isPart(next)) {
-                break;
-            }
-            gap.lastAfter = std::move(next);
-        }
-        found.gap = std::move(gap);
-        break;
     }
     return found;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -13,11 +14,7 @@
 std::string DisplayKey(const char* wayland, const char* x11) {
     if (wayland && *wayland) {
         std::string name = wayland;
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
+        std::replace(name.begin(), name.end(), '/', '_');  // a path to the socket
         return "wayland-" + name;
     }
     if (!x11 || !*x11) {

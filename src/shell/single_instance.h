@@ -20,8 +20,9 @@ struct HandedFiles {
 // second window. Who serves is decided once and for all: on POSIX systems the first start takes a lock that it
 // holds for the life of its window, and listens on a socket in a folder that only its user can enter, checking
 // each peer's user (single_instance_local.cpp); a later start only ever hands over, however long the running one
-// takes to answer. On Windows its window takes them as a WM_COPYDATA message, found among the windows of the
-// user's desktop by a property of its own (single_instance_win32.cpp).
+// takes to answer. On Windows the first start owns a mutex of the session for its life, and its window takes the
+// files as a WM_COPYDATA message, found among the windows of the user's desktop by a property of its own
+// (single_instance_win32.cpp).
 class SingleInstance : public QObject {
     Q_OBJECT
 

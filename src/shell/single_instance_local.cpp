@@ -201,7 +201,7 @@ void Receive(QLocalSocket* socket, const SingleInstance::Take& take) {
 
 struct SingleInstance::State {
     Descriptor lock;
-    int listening = -1;
+    Descriptor listening;  // until the server takes it
     std::string socketPath;
     QLocalServer server;
 };
@@ -211,9 +211,7 @@ SingleInstance::SingleInstance() : state_(std::make_unique<State>()) {}
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a later start that then finds neither takes the lock and serves.
     state_->server.close();
-    if (state_->listening >= 0) {
-        ::close(state_->listening);
-    }
+    state_->listening.Reset();
     if (!state_->socketPath.empty()) {
         ::unlink(state_->socketPath.c_str());
     }
@@ -235,8 +233,8 @@ bool SingleInstance::HandOver(const HandedFiles& handed) {
         return Alone("Die Sperrdatei " + place + ".lock kann nicht geöffnet werden.");
     }
     const auto serve = [this, &lock, &socketPath] {
-        state_->listening = ListenAt(socketPath);
-        if (state_->listening < 0) {
+        state_->listening.Reset(ListenAt(socketPath));
+        if (state_->listening.Get() < 0) {
             return Alone("Am Pfad " + socketPath + " kann nicht gewartet werden.");  // the lock goes with it
         }
         state_->lock.Reset(lock.Release());
@@ -284,7 +282,7 @@ bool SingleInstance::HandOver(const HandedFiles& handed) {
 }
 
 void SingleInstance::Listen(QWidget*, Take take) {
-    if (state_->listening < 0) {
+    if (state_->listening.Get() < 0) {
         return;
     }
     QLocalServer& server = state_->server;
@@ -293,9 +291,9 @@ void SingleInstance::Listen(QWidget*, Take take) {
             Receive(socket, take);
         }
     });
-    const int listening = std::exchange(state_->listening, -1);
-    if (!server.listen(listening)) {
-        ::close(listening);
+    if (server.listen(state_->listening.Get())) {
+        state_->listening.Release();  // the server's now
+    } else {
         Alone(server.errorString().toStdString());
     }
 }

@@ -1,5 +1,15 @@
 #include "come_forward.h"
 
+#include <QWidget>
+
+void ShowInFront(QWidget& window) {
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.raise();
+    window.activateWindow();
+}
+
 QByteArray StartupCompleteMessage(const QByteArray& startupId) {
     if (!startupId.contains(' ') && !startupId.contains('"') && !startupId.contains('\\')) {
         return "remove: ID=" + startupId;

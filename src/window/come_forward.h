@@ -10,6 +10,9 @@ class QWidget;
 // may be empty.
 void ComeForward(QWidget& window, const QByteArray& activationToken, const QByteArray& startupId);
 
+// What bringing forward is on every system: a minimized window shown again, raised and activated.
+void ShowInFront(QWidget& window);
+
 // The startup notification message that says the start of startupId is complete: "remove: ID=…", the value
 // quoted where it holds a space, a quote or a backslash.
 QByteArray StartupCompleteMessage(const QByteArray& startupId);

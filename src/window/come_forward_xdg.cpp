@@ -45,17 +45,13 @@ void SendStartupMessage(xcb_connection_t* connection, const QByteArray& message)
 }  // namespace
 
 void ComeForward(QWidget& window, const QByteArray& activationToken, const QByteArray& startupId) {
-    if (window.isMinimized()) {
-        window.showNormal();
-    }
     // Qt's Wayland plugin activates a window with the token it finds here, and takes it out again. A launcher
     // that knows only startup ids hands Wayland's token as one.
     const QByteArray token = activationToken.isEmpty() ? startupId : activationToken;
     if (QGuiApplication::platformName() == QLatin1String("wayland") && !token.isEmpty()) {
         qputenv("XDG_ACTIVATION_TOKEN", token);
     }
-    window.raise();
-    window.activateWindow();
+    ShowInFront(window);
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && !startupId.isEmpty()) {
         SendStartupMessage(x11->connection(), StartupCompleteMessage(startupId));
     }

@@ -271,14 +271,7 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
             } else if (askOnRepeatedClose_) {
                 // From the event loop, not inside this close: a close that came while the question waited inside
                 // it would find the window still closing and be taken as accepted, hiding the window.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (askOnRepeatedClose_) {
-                            askOnRepeatedClose_();
-                        }
-                    },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, askOnRepeatedClose_, Qt::QueuedConnection);
             }
             return true;
         default:

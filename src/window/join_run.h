@@ -6,12 +6,12 @@
 #include "source_list.h"
 
 class BackgroundJoin;
+class HeldInput;
+class QWidget;
 
 // The program's exit status when "Ja" or a second request from the system ended it during a join: the target
 // holds only what the join had copied by then.
 inline constexpr int kExitCutShort = 2;
-class HeldInput;
-class QWidget;
 
 // The window's join: run beside the window's thread with the user's input held until it ends, and ended at once
 // when the user or the system insists (a join can wait for ever on a pipe, and nothing else could end it).

@@ -260,12 +260,8 @@ void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
         return;
     }
     Message->acceptProposedAction();
-    if (!names.refused.isEmpty()) {
-        // After the drop has been answered: the file manager waits for that answer, not for the box.
-        QMetaObject::invokeMethod(
-            this, [this, refused = names.refused] { Guarded([refused] { TellRefused(refused); }); },
-            Qt::QueuedConnection);
-    }
+    // After the drop has been answered: the file manager waits for that answer, not for the box.
+    TellLater(names.refused.isEmpty() ? QString() : RefusedText(names.refused));
     AddDroppedNames(names.files, {});
 }
 
@@ -284,10 +280,7 @@ bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArr
     // about what was left out comes from the event loop, not inside that start's wait.
     Guarded([this, &names] {
         AddDroppedNames(names.files, [this, refused = names.refused] {
-            if (!refused.isEmpty()) {
-                QMetaObject::invokeMethod(
-                    this, [this, refused] { Guarded([refused] { TellRefused(refused); }); }, Qt::QueuedConnection);
-            }
+            TellLater(refused.isEmpty() ? QString() : RefusedText(refused));
         });
     });
     return true;
@@ -345,12 +338,19 @@ void TVerkettierenForm::AppendPartRun(const QString& first, std::function<void()
             },
             this);
         // What the run left out is told like what a drop left out, once the drop has been answered.
-        if (!gap.isEmpty()) {
-            QMetaObject::invokeMethod(
-                this, [this, gap] { Guarded([gap] { throw std::runtime_error(gap.toStdString()); }); },
-                Qt::QueuedConnection);
-        }
+        TellLater(gap);
     });
+}
+
+// Shows text in the error box from the event loop, like a failure, behind any input that waits; nothing for an
+// empty text.
+void TVerkettierenForm::TellLater(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, text] { Guarded([text] { throw std::runtime_error(text.toStdString()); }); },
+        Qt::QueuedConnection);
 }
 
 // Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.

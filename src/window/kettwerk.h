@@ -101,6 +101,7 @@ private:
     void AddNamesWhenFree(const DroppedNames& names);
     void AppendPartRun(const QString& first, std::function<void()> then);
     static void TellRefused(const QStringList& refused);  // throws the German text of what a drop left out
+    void TellLater(const QString& text);
     void AcceptLocalFiles(QDropEvent* event);
     void AppendSources(const QStringList& paths);
     void ProposeTarget(const QString& source);
