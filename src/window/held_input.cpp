@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 HeldInput::HeldInput(QWidget* window) : QObject(window), window_(window) {}
 
@@ -174,6 +175,11 @@ void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
                 return;
             }
         }
+        struct PastPress {
+            bool& flag;
+            bool was;
+            ~PastPress() { flag = was; }
+        } past{handingOnPastPress_, std::exchange(handingOnPastPress_, mouse && press && press->releaseHeld)};
         // A mouse event's place on the screen is where the window was when it came; the window may have moved
         // since. What counts is the place in the window.
         if (mouse && receiver->isWindowType()) {

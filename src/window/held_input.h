@@ -48,6 +48,9 @@ public:
     bool Waiting() const { return busy_ > 0 || running_ || !queue_.empty(); }
     // Whether a request to close the window waits in the queue: once it is handed on, the window closes.
     bool CloseHeld() const { return closeHeld_; }
+    // Whether the mouse input being handed on now belongs to a press whose button was released during the busy
+    // time: a drag it begins must not wait for a release that came long ago.
+    bool HandingOnPastPress() const { return handingOnPastPress_; }
     // Holds an action of the program's own in the same order: a drop's names.
     void Hold(std::function<void()> replay);
     // A press of assistive technology, which comes past the window system: it takes its place behind whatever
@@ -88,6 +91,7 @@ private:
     int closeRequests_ = 0;  // in the current busy time
     bool closeHeld_ = false;
     bool answeringQuery_ = false;
+    bool handingOnPastPress_ = false;
     std::deque<std::function<void()>> queue_;
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
     std::map<int, bool> keysDown_;     // keys of the busy time (by scan code) and whether they are down

@@ -109,6 +109,7 @@ void TVerkettierenForm::CreateComponents() {
     ListBox1->setAccessibleDescription(
         QStringLiteral("Entf entfernt die markierte Datei, Strg+Pfeil hoch und Strg+Pfeil runter verschieben sie"));
     ListBox1->setDragEnabled(true);
+    ListBox1->TellPastPressesBy([this] { return held_->HandingOnPastPress(); });
 
     StaticText1->setTextFormat(Qt::PlainText);  // the "&" in "Drag & Drop" is text, not an accelerator
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

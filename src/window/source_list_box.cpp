@@ -3,9 +3,11 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <utility>
 
 void TListBox::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
@@ -85,11 +87,29 @@ void TListBox::startDrag(Qt::DropActions) {
     if (row < 0) {
         return;
     }
+    if (pressIsPast_ && pressIsPast_()) {
+        rowDraggedWithoutButton_ = row;
+        return;
+    }
     auto* carried = new QMimeData;
     carried->setData(QString::fromLatin1(kRowFormat), QByteArray::number(row));
     auto* drag = new QDrag(this);
     drag->setMimeData(carried);
     drag->exec(Qt::MoveAction);
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+    rowDraggedWithoutButton_ = -1;
+    QListWidget::mousePressEvent(event);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    const int from = std::exchange(rowDraggedWithoutButton_, -1);
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    if (from >= 0 && rect().contains(at)) {
+        MoveRow(from, RowAt(at));
+    }
 }
 
 int TListBox::RowDragged(const QMimeData* carried) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <functional>
 
 class QMimeData;
 
@@ -13,7 +14,9 @@ class QMimeData;
 // (an empty list, or a Ctrl+click that took it off) the keys do nothing. A row dragged
 // within the list moves where it is dropped. The moved row stays the marked one. The drag's drop comes to the
 // window like every drop (files dropped from outside are the window's), which hands it back through RowDragged and
-// MoveRow.
+// MoveRow. A drag whose press was held during a join and handed on after it is no drag of the system's: that
+// would wait for a release of the button, which the user made long ago. The row moves where that drag's release
+// lands in the list.
 class TListBox : public QListWidget {
     Q_OBJECT
 
@@ -26,6 +29,8 @@ public:
     int RowAt(QPoint at) const;
     // Moves a row to another place and marks it there; nothing for rows that are not in the list.
     void MoveRow(int from, int to);
+    // Tells, while a drag begins, whether the press it comes from is one whose button went up long ago.
+    void TellPastPressesBy(std::function<bool()> pressIsPast) { pressIsPast_ = std::move(pressIsPast); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,8 +38,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int MarkedRow() const;
     void RemoveMarkedRow();
+
+    std::function<bool()> pressIsPast_;
+    int rowDraggedWithoutButton_ = -1;
 };

@@ -21,6 +21,7 @@ printf 'teil1-' >X.001
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 rows() { "$at_rows" Kettwerk || echo none; }
+rows_named() { "$at_rows" Kettwerk names || echo none; }
 press() { "$at_press" Kettwerk "$1" >/dev/null || fail "no press of '$1' over AT-SPI"; }
 
 joined_again() { wait_for '[[ "$(contents_of "$dir/T1")" == klein ]]' 20; }
@@ -132,6 +133,30 @@ joined_again || fail "dead keys after Tab: T1 was not joined again; the folder h
 [[ ! -e "$dir/T1é" ]] || fail "dead keys after Tab: the é went into the edit it had left"
 setxkbmap us
 echo "ok: dead keys after a held Tab out of the edit"
+next_case
+
+# 5c. A row dragged within the list during the join (the third onto the first) moves there once the join is over,
+#     and leaves no drag open behind it: the next click on "Liste löschen" clears the list.
+for name in a b c; do printf "$name" >"$dir/$name.1"; done
+start_held_join "$dir/a.1" "$dir/b.1" "$dir/c.1"
+row_centre() { control_centre "$win" 0 $(($1 * 16)) 200 16; }
+read -r x2 y2 < <(row_centre 2)
+read -r x0 y0 < <(row_centre 0)
+xdotool mousemove --sync "$x2" "$y2" mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --sync "$x2" $((y2 - (y2 - y0) * step / 4))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+release
+wait_for '[[ "$(size_of "$dir/T1")" == $((mib + 3)) ]]' 20 || fail "row drag: the join did not end"
+expected="$(printf '%s\n' "$dir/b.1" "$dir/lang.002" "$dir/a.1" "$dir/c.1")"
+wait_for '[[ "$(rows_named)" == "$expected" ]]' 10 || fail "row drag: the rows read $(rows_named | tr '\n' ' ')"
+read -r x y < <(clear_button "$win")
+click_at "$x" "$y"
+wait_for '[[ "$(rows)" == 0 ]]' 10 || fail "row drag: the click on 'Liste löschen' after it did not clear the list"
+echo "ok: a row dragged during the join"
 next_case
 
 # 6. A drop during the question "Soll Kettwerk jetzt beendet werden?" is taken (the drag source hears so).

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QDrag>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -219,6 +220,7 @@ private slots:
     void modalWindowsHoldPressesAndHeldInput_data();
     void modalWindowsHoldPressesAndHeldInput();
     void heldMousePressWithoutItsReleaseIsNotHandedOn();
+    void rowDraggedDuringTheJoinMovesAfterIt();
     void deadKeysAreComposedWhereTheyAreHandedOn_data();
     void deadKeysAreComposedWhereTheyAreHandedOn();
     void nothingRunsAfterAHeldClose();
@@ -563,6 +565,52 @@ void DuringJoinTest::heldMousePressWithoutItsReleaseIsNotHandedOn() {
     Deliver();
     QVERIFY(!held.form->Button4->isDown());
     QCOMPARE(held.form->ListBox1->count(), 3);
+}
+
+// A row dragged within the list during the join moves where it was dropped once the join is over; handed on with
+// its button long up, it starts no drag of the system's, which would stay open and take the next click.
+void DuringJoinTest::rowDraggedDuringTheJoinMovesAfterIt() {
+    HeldJoin held;
+    const QString b = QString::fromStdU16String(held.dir.Write("b.1", "b"));
+    const QString c = QString::fromStdU16String(held.dir.Write("c.1", "c"));
+    held.form->ListBox1->addItems({b, c});
+    QVERIFY(held.Ready());
+    QWindow* window = held.form->windowHandle();
+    const auto rowAt = [&](int row) {
+        TListBox* list = held.form->ListBox1;
+        return QPointF(list->viewport()->mapTo(held.form.get(), list->visualItemRect(list->item(row)).center()));
+    };
+    bool strayDrag = false;
+    QTimer dragWatch;
+    QObject::connect(&dragWatch, &QTimer::timeout, [&] {
+        if (held.form->ListBox1->findChild<QDrag*>()) {
+            strayDrag = true;
+            QDrag::cancel();
+        }
+    });
+    dragWatch.start(20);
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        const QPointF from = rowAt(3);
+        const QPointF to = rowAt(0);
+        const auto mouse = [&](QPointF at, Qt::MouseButtons buttons, QEvent::Type type) {
+            QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at), buttons,
+                                                            Qt::LeftButton, type);
+        };
+        mouse(from, Qt::LeftButton, QEvent::MouseButtonPress);
+        for (int step = 1; step <= 4; ++step) {
+            mouse(from + (to - from) * step / 4, Qt::LeftButton, QEvent::MouseMove);
+        }
+        mouse(to, Qt::NoButton, QEvent::MouseButtonRelease);
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QTRY_COMPARE(Rows(*held.form), (QStringList{c, held.a, held.slow.Path(), b}));
+    QCOMPARE(held.form->ListBox1->currentRow(), 0);
+    Deliver();
+    QVERIFY(!strayDrag);
 }
 
 void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn_data() {
