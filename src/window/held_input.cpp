@@ -16,8 +16,9 @@ HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
         held_.closeRequests_ = 0;
         held_.openPresses_.clear();
         held_.keysDown_.clear();
+        held_.inputMethodOpen_ = true;
+        held_.deadKeys_.Reset();  // a sequence handed on last, left open, ends with the time it was handed on in
         QCoreApplication::instance()->installEventFilter(&held_);
-        held_.TellInputMethod();
     }
 }
 
@@ -31,6 +32,16 @@ HeldInput::Busy::~Busy() {
 // The input method asks whether the focus takes its text when the focus moves; this makes it ask now.
 void HeldInput::TellInputMethod() const {
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+// A sequence the user began before the busy time (´ typed, then the join started) lives in the input method: the
+// first key of the busy time goes to it as it would have, so that it finishes or breaks off that sequence (its
+// text is held like any input-method text). From then on the input method is kept out.
+void HeldInput::CloseInputMethod() {
+    if (inputMethodOpen_) {
+        inputMethodOpen_ = false;
+        TellInputMethod();
+    }
 }
 
 void HeldInput::Hold(std::function<void()> replay) {
@@ -215,6 +226,9 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
             if (!atWindow) {
                 return false;
             }
+            if (event->type() == QEvent::KeyPress) {
+                CloseInputMethod();
+            }
             // A key held down repeats while the window is busy: the user pressed it once, and saw nothing go.
             if (IsRepeat(*static_cast<QKeyEvent*>(event))) {
                 return true;
@@ -242,16 +256,21 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::Shortcut:  // matched when the key came, while the window was active
+            if (!InWindow(watched)) {
+                return false;
+            }
+            break;
         case QEvent::InputMethod:
             if (!InWindow(watched)) {
                 return false;
             }
+            CloseInputMethod();
             break;
         case QEvent::InputMethodQuery: {
             // The input method would compose dead keys against the focus they came to; kept out, it lets them
             // through as they were pressed, and they are composed when they are handed on.
             auto* query = static_cast<QInputMethodQueryEvent*>(event);
-            if (answeringQuery_ || !(query->queries() & Qt::ImEnabled) || !InWindow(watched)) {
+            if (inputMethodOpen_ || answeringQuery_ || !(query->queries() & Qt::ImEnabled) || !InWindow(watched)) {
                 return false;
             }
             answeringQuery_ = true;

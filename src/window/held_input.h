@@ -83,6 +83,7 @@ private:
     std::shared_ptr<Press> PressOf(const QEvent* event);
     void HandOnKey(QObject* receiver, QKeyEvent* key);
     void TellInputMethod() const;
+    void CloseInputMethod();
     void RunHeldOnceClosed(QWidget* modal);
 
     QWidget* window_;
@@ -91,6 +92,7 @@ private:
     int closeRequests_ = 0;  // in the current busy time
     bool closeHeld_ = false;
     bool answeringQuery_ = false;
+    bool inputMethodOpen_ = false;  // until the first key of the busy time
     bool handingOnPastPress_ = false;
     std::deque<std::function<void()>> queue_;
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet

@@ -4,7 +4,7 @@
 # while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
 # come out where the held input puts the focus; a drop during the question whether to end is taken; a join that
 # ends behind another window asks for attention.
-#   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE
+#   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE AT_EDIT
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -12,6 +12,7 @@ drag_source="$2"
 at_press="$3"
 at_rows="$4"
 x11_close="$5"
+at_edit="$6"
 
 e2e_start_desktop
 dir="$E2E_WORK"
@@ -131,8 +132,33 @@ sleep 0.5
 release
 joined_again || fail "dead keys after Tab: T1 was not joined again; the folder has: $(ls "$dir" | tr '\n' ' ')"
 [[ ! -e "$dir/T1é" ]] || fail "dead keys after Tab: the é went into the edit it had left"
-setxkbmap us
 echo "ok: dead keys after a held Tab out of the edit"
+next_case
+
+# 5d. A dead key typed just before the join: "…/Caf" and ´ in the edit, then a press of "Verkettieren"; e during
+#     the join finishes the sequence begun before it, and a after it is a letter of its own: the edit reads Caféa.
+#     A key that breaks a sequence off is kept: ´ then x before the next join, and x is typed.
+start_app "$app"
+slow_source "$dir/lang.002" 1M
+fill "$win" "$dir/T1" "$dir/lang.002" "$dir/klein.003"
+read -r x y < <(target_edit "$win")
+click_at "$x" "$y" key ctrl+a
+xdotool type --delay 2 "$dir/Caf"
+xdotool key dead_acute
+press Verkettieren  # the focus stays in the edit
+wait_for '[[ "$(size_of "$dir/Caf")" == "$mib" ]]' 20 || fail "dead key before the join: the join did not start"
+xdotool key e
+sleep 0.3
+release
+wait_for '[[ "$(size_of "$dir/Caf")" == $((mib + 5)) ]]' 20 || fail "dead key before the join: the join did not end"
+sleep 0.3
+xdotool key a
+read -r x y < <(target_edit "$win")
+click_at "$x" "$y" key End dead_acute x
+wait_for '[[ "$("$at_edit" Kettwerk)" == "$dir/Caféa´x" || "$("$at_edit" Kettwerk)" == "$dir/Caféax" ]]' 10 ||
+    fail "dead key before the join: the edit reads '$("$at_edit" Kettwerk)'"
+setxkbmap us
+echo "ok: a dead key typed just before the join"
 next_case
 
 # 5c. A row dragged within the list during the join (the third onto the first) moves there once the join is over,

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDrag>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -223,6 +224,8 @@ private slots:
     void rowDraggedDuringTheJoinMovesAfterIt();
     void deadKeysAreComposedWhereTheyAreHandedOn_data();
     void deadKeysAreComposedWhereTheyAreHandedOn();
+    void sequenceBegunBeforeTheJoinIsFinishedByTheInputMethod();
+    void sequenceLeftOpenInOneJoinDoesNotReachTheNext();
     void nothingRunsAfterAHeldClose();
     void windowThatIsGoingToCloseTakesNoHandOver();
     void handOverWaitsBehindInputHeldForTheFailureBox();
@@ -618,6 +621,7 @@ void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("Tab Tab, Caf ´ e") << true << QStringLiteral("Café");
     QTest::newRow("click into the edit, a ^ o ´ e") << false << QStringLiteral("aôé");
+    QTest::newRow("Tab Tab, ´ x: the key that breaks the sequence off is kept") << true << QStringLiteral("x");
 }
 
 // Dead keys typed during a join while the list has the focus, after a held Tab or click that moves the focus
@@ -631,7 +635,9 @@ void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn() {
     held.form->ListBox1->setFocus();
     QWindow* window = held.form->windowHandle();
     const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
-        if (byTab) {
+        if (byTab && expected == QStringLiteral("x")) {
+            TypeKeys(window, {kTab, kTab, kDeadAcute, Letter('x')});
+        } else if (byTab) {
             TypeKeys(window, {kTab, kTab, Letter('C'), Letter('a'), Letter('f'), kDeadAcute, Letter('e')});
         } else {
             ClickAt(window, CentreOf(held.form->LabeledEdit1));
@@ -644,6 +650,78 @@ void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn() {
 
     QVERIFY(waits.Fired());
     QVERIFY2(held.form->LabeledEdit1->text().contains(expected), qPrintable(held.form->LabeledEdit1->text()));
+}
+
+// A dead key typed just before the join waits in the input method: the first key of the join still goes to it
+// (the focus takes its text), and what it composes is held with the rest. After that key the input method is kept
+// out, and the keys after it are held as they were pressed.
+void DuringJoinTest::sequenceBegunBeforeTheJoinIsFinishedByTheInputMethod() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    QLineEdit* edit = held.form->LabeledEdit1;
+    edit->setText(QString::fromStdString(held.dir.Path("Caf")));
+    edit->setFocus();
+    QWindow* window = held.form->windowHandle();
+    const auto takesText = [&] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(edit, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    QList<bool> taken;
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        taken << takesText();
+        QInputMethodEvent composed;  // the input method's answer to the first key, e after ´
+        composed.setCommitString(QStringLiteral("é"));
+        QCoreApplication::sendEvent(edit, &composed);
+        taken << takesText();
+        TypeKeys(window, {Letter('a')});
+        Deliver();
+        held.slow.Release("zwei");
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QCOMPARE(taken, (QList<bool>{true, false}));
+    QCOMPARE(held.dir.Read("Caf"), std::string("einszwei"));
+    QTRY_COMPARE(edit->text(), QString::fromStdString(held.dir.Path("Caf")) + QStringLiteral("éa"));
+    QVERIFY(takesText());
+}
+
+// A dead key handed on last, with a join started after it by a screen reader's press (no key that would break it
+// off): the first key of the next join is a letter of its own.
+void DuringJoinTest::sequenceLeftOpenInOneJoinDoesNotReachTheNext() {
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    HeldSource second(held.dir, "lang2.003");
+    QVERIFY(second.Ready());
+    held.form->LabeledEdit1->setFocus();
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        PressAltKey(window, Qt::Key_L, "l");
+        Deliver();
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({second.Path()})));
+        TypeKeys(window, {kDeadAcute});
+        Deliver();
+        PressAsScreenReader(held.form->Button3);
+        held.slow.Release("zwei");
+    });
+    QTimer secondJoin;
+    secondJoin.setInterval(5);
+    QObject::connect(&secondJoin, &QTimer::timeout, [&] {
+        if (held.form->ListBox1->count() != 1 || held.form->ListBox1->currentRow() != 0) {
+            return;
+        }
+        secondJoin.stop();
+        TypeKeys(window, {Letter('e')});
+        Deliver();
+        second.Release("drei");
+    });
+    secondJoin.start();
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QTRY_COMPARE(held.dir.Read("lang2"), std::string("drei"));
+    QTRY_COMPARE(held.form->LabeledEdit1->text(), QString::fromStdString(held.dir.Path("lang2e")));
 }
 
 // The window was closed by a held request: what was held after it (a press, a drop) has nowhere to go and does
