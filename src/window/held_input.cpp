@@ -13,7 +13,6 @@ HeldInput::HeldInput(QWidget* window) : QObject(window), window_(window) {}
 
 HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
     if (held_.busy_++ == 0) {
-        held_.closeRequests_ = 0;
         held_.openPresses_.clear();
         held_.keysDown_.clear();
         held_.inputMethodOpen_ = true;
@@ -285,19 +284,16 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
                 return false;
             }
             event->ignore();
-            if (++closeRequests_ == 1) {
-                closeHeld_ = true;
-                Hold([this, window = QPointer<QWidget>(window_)] {
-                    closeHeld_ = false;
-                    if (window) {
-                        window->close();
-                    }
-                });
-            } else if (askOnRepeatedClose_) {
-                // From the event loop, not inside this close: a close that came while the question waited inside
-                // it would find the window still closing and be taken as accepted, hiding the window.
-                QMetaObject::invokeMethod(this, askOnRepeatedClose_, Qt::QueuedConnection);
+            if ((takesClose_ && takesClose_()) || closeHeld_) {
+                return true;
             }
+            closeHeld_ = true;
+            Hold([this, window = QPointer<QWidget>(window_)] {
+                closeHeld_ = false;
+                if (window) {
+                    window->close();
+                }
+            });
             return true;
         default:
             return false;

@@ -62,8 +62,9 @@ public:
     // what waited already).
     void RunHeld();
 
-    // The one input that does not wait: a second request to close during the same busy time calls ask.
-    void OnRepeatedCloseRequest(std::function<void()> ask) { askOnRepeatedClose_ = std::move(ask); }
+    // A request to close the window while it is busy goes to `takes` first; one it does not take waits in the
+    // queue (one at most: once it is handed on, the window closes).
+    void OnCloseRequest(std::function<bool()> takes) { takesClose_ = std::move(takes); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,7 +90,6 @@ private:
     QWidget* window_;
     int busy_ = 0;
     bool running_ = false;
-    int closeRequests_ = 0;  // in the current busy time
     bool closeHeld_ = false;
     bool answeringQuery_ = false;
     bool inputMethodOpen_ = false;  // until the first key of the busy time
@@ -98,6 +98,6 @@ private:
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
     std::map<int, bool> keysDown_;     // keys of the busy time (by scan code) and whether they are down
     QPointer<QWidget> blockingModal_;  // the modal window whose end RunHeld waits for
-    std::function<void()> askOnRepeatedClose_;
+    std::function<bool()> takesClose_;
     DeadKeys deadKeys_;
 };

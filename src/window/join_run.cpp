@@ -15,6 +15,7 @@ void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk:
     const SessionEndBlock sessionWaits(window_, [] { EndNow(); });
     BackgroundJoin join(std::move(target), std::move(sources), progress, window_);
     running_ = &join;
+    closeRequests_ = 0;
     systemRequests_ = 0;
     struct Forget {
         BackgroundJoin*& join;
@@ -25,6 +26,17 @@ void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk:
 
 bool JoinRun::Running() const {
     return running_ && !running_->Ended();
+}
+
+bool JoinRun::TakeCloseRequest() {
+    if (!Running() || closeRequests_++ == 0) {
+        return false;
+    }
+    // From the event loop, not inside this close: a close that came while the question waited inside it would
+    // find the window still closing and be taken as accepted, hiding the window.
+    QMetaObject::invokeMethod(
+        window_, [this] { AskToEndNow(); }, Qt::QueuedConnection);
+    return true;
 }
 
 void JoinRun::AskToEndNow() {

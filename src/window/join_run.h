@@ -25,17 +25,20 @@ public:
     // join has ended and the held input may go on, and throws what the join threw.
     void Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress);
 
-    // A second close request during a join: asks whether to end the program at once, and ends it on "Ja".
-    void AskToEndNow();
+    // A request to close the window while it is busy: the first during a join waits with the held input (false:
+    // not taken); each later one is taken and asks whether to end the program at once, ending it on "Ja".
+    bool TakeCloseRequest();
     // A request to end from the system: the second one during a join ends the program at once.
     void SystemAskedToEnd();
 
 private:
     bool Running() const;
+    void AskToEndNow();
     [[noreturn]] static void EndNow();
 
     QWidget* window_;
     HeldInput& held_;
     BackgroundJoin* running_ = nullptr;
+    int closeRequests_ = 0;   // requests to close the window during the running join
     int systemRequests_ = 0;  // requests to end from the system during the running join
 };

@@ -56,7 +56,7 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
       held_(new HeldInput(this)),
       join_(std::make_unique<JoinRun>(this, *held_)),
       parts_(std::make_unique<PartLookup>(*held_, nullptr)) {
-    held_->OnRepeatedCloseRequest([this] { join_->AskToEndNow(); });
+    held_->OnCloseRequest([this] { return join_->TakeCloseRequest(); });
     CreateComponents();
     AdaptToDensity();
     SetUpKeyboard();
