@@ -26,15 +26,19 @@
 #include <thread>
 
 #include "confirmed_box.h"
+#include "dialog_driving.h"
 #include "drag_and_drop.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "window_suite.h"
 #include "window_watch.h"
 
+using kettwerk::testing::AcceptButton;
 using kettwerk::testing::ConfirmNextBox;
 using kettwerk::testing::DragAndDrop;
 using kettwerk::testing::FileUrls;
+using kettwerk::testing::NameEdit;
+using kettwerk::testing::Rows;
 using kettwerk::testing::SeenBox;
 using kettwerk::testing::ShownForm;
 using kettwerk::testing::TempDir;
@@ -194,14 +198,6 @@ int OpenBoxes() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return static_cast<int>(std::count_if(windows.begin(), windows.end(),
                                           [](QWidget* w) { return w->isVisible() && qobject_cast<QMessageBox*>(w); }));
-}
-
-QStringList Rows(const TVerkettierenForm& form) {
-    QStringList rows;
-    for (int i = 0; i < form.ListBox1->count(); ++i) {
-        rows << form.ListBox1->item(i)->text();
-    }
-    return rows;
 }
 
 }  // namespace
@@ -478,8 +474,11 @@ void DuringJoinTest::pressJustBeforeTheEndWaitsForTheHeldDialog() {
 
 void DuringJoinTest::modalWindowsHoldPressesAndHeldInput_data() {
     QTest::addColumn<bool>("failing");
-    QTest::newRow("error box of a failed join") << true;
-    QTest::newRow("dialog of a held Alt+D") << false;
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("error box of a failed join") << true << false;
+    QTest::newRow("dialog of a held Alt+D") << false << false;
+    // The files chosen come before the held Alt+L behind the dialog: the list is cleared after they were added.
+    QTest::newRow("dialog of a held Alt+D, a file chosen") << false << true;
 }
 
 // While a modal window is open (the error box of a failed join, the dialog of a held Alt+D) a press waits, and
@@ -488,8 +487,11 @@ void DuringJoinTest::modalWindowsHoldPressesAndHeldInput_data() {
 // order. The dialog: "Verkettieren" pressed while it is open joins after the held Alt+L, not before it.
 void DuringJoinTest::modalWindowsHoldPressesAndHeldInput() {
     QFETCH(bool, failing);
+    QFETCH(bool, chooses);
     HeldJoin held;
     QVERIFY(held.Ready());
+    const QString chosen = QString::fromStdU16String(held.dir.Write("gewaehlt.003", "drei"));
+    held.form->OpenDialog1->setDirectory(QString::fromStdString(held.dir.Path("")));
     if (failing) {
         held.form->ListBox1->addItem(QString::fromStdString(held.dir.Path("fehlt.003")));
     }
@@ -521,7 +523,14 @@ void DuringJoinTest::modalWindowsHoldPressesAndHeldInput() {
         orderWhileOpen = order;
         editWhileOpen = held.form->LabeledEdit1->text();
         visibleWhileOpen = held.form->isVisible();
-        opened->reject();
+        auto* dialog = qobject_cast<QFileDialog*>(opened);
+        if (chooses && dialog) {
+            NameEdit(dialog)->setText(chosen);
+            QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+            Deliver();  // what its close set off runs before its loop returns, as a real display's events do
+        } else {
+            opened->reject();
+        }
     };
     const WhenWindowOpens<QMessageBox> box(whileOpen);
     const WhenWindowOpens<QFileDialog> dialog(whileOpen);
@@ -537,7 +546,8 @@ void DuringJoinTest::modalWindowsHoldPressesAndHeldInput() {
         QCOMPARE(held.form->LabeledEdit1->text(), QStringLiteral("neu"));  // typed, not thrown away
     } else {
         QTRY_COMPARE(order, QStringList({"join 2", "clear", "join 0"}));
-        QCOMPARE(held.dir.Read("ziel"), std::string());  // the user's last word: join the empty list
+        // The user's last word: join the empty list, into the chosen file's proposal when one was chosen.
+        QCOMPARE(held.dir.Read(chooses ? "gewaehlt" : "ziel"), std::string());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +12,9 @@
 #include <utility>
 
 namespace kettwerk::testing {
+
+// Set on a window while a case's body answers it.
+inline constexpr char kAnsweredByCase[] = "kettwerkAnsweredByCase";
 
 // Runs body once on the first window of type T that is open and visible (a box, a dialog, modal or not),
 // looking for it from the event loop. Scoped: its timer ends with it, so nothing it set up can fire into a later
@@ -32,7 +36,13 @@ public:
             }
             timer_.stop();
             fired_ = true;
+            // While its body runs the window is the case's to answer: the body bounds its own waits.
+            const QPointer<T> answering(opened);
+            opened->setProperty(kAnsweredByCase, true);
             body_(opened);
+            if (answering) {
+                answering->setProperty(kAnsweredByCase, false);
+            }
         });
         timer_.start();
     }
@@ -48,10 +58,10 @@ private:
 };
 
 // Every suite's watcher for a box or dialog that nobody answers: a test that meets one it did not expect would
-// otherwise wait for ever. One still open after a few seconds is closed (as "Abbrechen" or the escape button
-// would) and named in Unanswered(), which the suite checks after each case. The patience is that of a slow
-// machine reading a folder of 10,000 files into a dialog (under wine on Windows most of all), well short of the
-// suite's own limit.
+// otherwise wait for ever. One still open after a few seconds without a case's body answering it is closed (as
+// "Abbrechen" or the escape button would) and named in Unanswered(), which the suite checks after each case. A
+// body that answers a dialog bounds its own waits (a slow machine reads a folder of 10,000 files into it, under
+// wine most of all); the patience starts again once the body is done with the window and it is still open.
 class UnansweredWindows {
 public:
     UnansweredWindows() {
@@ -74,6 +84,9 @@ private:
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(window);
             if (!dialog || !dialog->isVisible()) {
+                continue;
+            }
+            if (dialog->property(kAnsweredByCase).toBool()) {
                 continue;
             }
             const auto known = open_.find(dialog);
