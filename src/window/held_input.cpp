@@ -9,6 +9,14 @@
 #include <QWindow>
 #include <utility>
 
+namespace {
+
+// Below the shortest delay before a held key repeats that desktops offer (X's default is 660 ms, GNOME's and
+// KDE's settings go down to 100 ms), above the few milliseconds a typed key is down.
+constexpr quint64 kShortestRepeatDelayMs = 80;
+
+}  // namespace
+
 HeldInput::HeldInput(QWidget* window) : QObject(window), window_(window) {}
 
 HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
@@ -149,20 +157,28 @@ void HeldInput::HandOnKey(QObject* receiver, QKeyEvent* key) {
     QCoreApplication::sendEvent(receiver, key);
 }
 
-// Whether a key event is the system's repeat of a key held down: marked so by Qt, or a press of a key that is
-// down (no release came between).
+// Whether a key event is the system's repeat of a key held down: marked so by Qt, a press of a key that is down
+// (no release came between), or a press at the very moment of the key's release after it was held for a while.
+// The X server sends a repeat as a release and a press of one time, which Qt does not always pair under load;
+// a quick press and release (typing, a tool that types for the user) is never that.
 bool HeldInput::IsRepeat(const QKeyEvent& key) {
     // The physical key where the system names it: keys Qt has no code for share code 0.
-    bool& down = keysDown_[key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key()];
+    KeyState& state = keysDown_[key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key()];
     if (key.isAutoRepeat()) {
         return true;
     }
     if (key.type() == QEvent::KeyRelease) {
-        down = false;
+        state.down = false;
+        state.releasedAt = key.timestamp();
         return false;
     }
-    const bool repeat = down;
-    down = true;
+    const bool heldUntilRepeat = state.releasedAt && *state.releasedAt == key.timestamp() &&
+                                 key.timestamp() - state.pressedAt >= kShortestRepeatDelayMs;
+    const bool repeat = state.down || heldUntilRepeat;
+    if (!repeat) {
+        state.pressedAt = key.timestamp();
+    }
+    state.down = true;
     return repeat;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "dead_keys.h"
 
@@ -96,8 +97,13 @@ private:
     bool handingOnPastPress_ = false;
     std::deque<std::function<void()>> queue_;
     std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
-    std::map<int, bool> keysDown_;     // keys of the busy time (by scan code) and whether they are down
-    QPointer<QWidget> blockingModal_;  // the modal window whose end RunHeld waits for
+    struct KeyState {
+        bool down = false;
+        quint64 pressedAt = 0;              // when the user pressed it, repeats aside
+        std::optional<quint64> releasedAt;  // the time of its last release
+    };
+    std::map<int, KeyState> keysDown_;  // keys of the busy time, by scan code
+    QPointer<QWidget> blockingModal_;   // the modal window whose end RunHeld waits for
     std::function<bool()> takesClose_;
     DeadKeys deadKeys_;
 };

@@ -3,7 +3,7 @@
 # pipe: presses through the accessibility bus (as a screen reader makes them) keep their place among keys, wait
 # while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
 # come out where the held input puts the focus; a drop during the question whether to end is taken; a join that
-# ends behind another window asks for attention.
+# ends behind another window asks for attention; a key held down during a join is one press.
 #   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE AT_EDIT
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -228,3 +228,24 @@ wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(size_of "$dir/T1")" == 0 ]]
 sleep 0.5
 ! urgent || fail "attention: a join that ended in the active window asked for it"
 echo "ok: attention after a join that ended behind another window"
+next_case
+
+# 8. Entf held down for 1.5 s during the join (the X server repeats it): one press, one row gone after the join.
+start_app "$app"
+rm -f "$dir/T1"
+slow_source "$dir/lang.002" 1M
+fill "$win" "$dir/T1" "$dir/lang.002" "$dir/klein.003" "$dir/X.001"
+read -r x y < <(list_centre "$win")
+click_at "$x" "$y"
+wait_for '[[ "$(rows)" == 3 ]]' 10 || fail "held Entf: the list has $(rows) rows before the join"
+xdotool key alt+k
+wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "held Entf: the join did not start"
+xdotool keydown Delete
+sleep 1.5
+xdotool keyup Delete
+release
+wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 20 || fail "held Entf: the join did not end"
+wait_for '[[ "$(rows)" == 2 ]]' 10 || fail "held Entf: $(rows) rows after the join, not 2"
+sleep 0.5
+[[ "$(rows)" == 2 ]] || fail "held Entf: $(rows) rows after the join, not 2"
+echo "ok: a key held down during a join is one press"

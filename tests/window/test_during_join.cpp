@@ -177,6 +177,9 @@ void TypeText(QWindow* window, const char* text) {
     TypeKeys(window, keys);
 }
 
+// How the window system tells a key held down.
+enum class Repeats { Marked, PressesOnly, SameMoment, TypedTwice };
+
 const TypedKey kTab{Qt::Key_Tab, 0xff09, QStringLiteral("\t")};
 const TypedKey kDeadAcute{Qt::Key_Dead_Acute, 0xfe51, {}};
 const TypedKey kDeadCircumflex{Qt::Key_Dead_Circumflex, 0xfe52, {}};
@@ -208,6 +211,7 @@ class DuringJoinTest : public kettwerk::testing::WindowSuite {
 private slots:
     void inputRunsAfterTheJoinInTheOrderItCame();
     void listKeysWaitForTheJoin();
+    void keyHeldDownIsOnePress_data();
     void keyHeldDownIsOnePress();
     void typingBeforeADropIsReplacedByItsProposal();
     void failedJoinShowsItsErrorFirstThenTheHeldInputRuns();
@@ -307,7 +311,20 @@ void DuringJoinTest::listKeysWaitForTheJoin() {
 
 // A key held down during the join repeats (the window system sends pressed and released again and again, marked
 // as repeats): that is one press, handed on once. Separate presses stay as many as they were.
+void DuringJoinTest::keyHeldDownIsOnePress_data() {
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("released and pressed again, marked as repeats") << int(Repeats::Marked) << 4;
+    QTest::newRow("pressed again without a release") << int(Repeats::PressesOnly) << 4;
+    // Under load the toolkit may not pair the server's release with the press of the same moment.
+    QTest::newRow("released and pressed again at the same moment, unmarked") << int(Repeats::SameMoment) << 4;
+    // A tool that types for the user presses a key again in the millisecond it released it.
+    QTest::newRow("typed twice at once, then once more") << int(Repeats::TypedTwice) << 3;
+}
+
 void DuringJoinTest::keyHeldDownIsOnePress() {
+    QFETCH(int, repeats);
+    QFETCH(int, rowsLeft);
     HeldJoin held;
     for (const char* name : {"b.003", "c.004", "d.005", "e.006"}) {
         held.form->ListBox1->addItem(QString::fromStdU16String(held.dir.Write(name, "x")));
@@ -315,28 +332,38 @@ void DuringJoinTest::keyHeldDownIsOnePress() {
     held.form->ListBox1->setFocus();
     QVERIFY(held.Ready());
     QWindow* window = held.form->windowHandle();
-    const auto key = [window](QEvent::Type type, bool repeated) {
-        QWindowSystemInterface::handleKeyEvent<Async>(window, type, Qt::Key_Delete, Qt::NoModifier, QString(),
+    const auto key = [window](ulong at, QEvent::Type type, bool repeated) {
+        QWindowSystemInterface::handleKeyEvent<Async>(window, at, type, Qt::Key_Delete, Qt::NoModifier, QString(),
                                                       repeated);
     };
     const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
-        key(QEvent::KeyPress, false);
-        for (int i = 0; i < 20; ++i) {
-            key(QEvent::KeyRelease, true);
-            key(QEvent::KeyPress, true);
+        ulong at = 1000;
+        key(at, QEvent::KeyPress, false);
+        if (repeats == int(Repeats::TypedTwice)) {
+            key(at + 2, QEvent::KeyRelease, false);
+            key(at + 2, QEvent::KeyPress, false);
+            at += 4;
         }
-        key(QEvent::KeyRelease, false);
-        key(QEvent::KeyPress, false);  // and once more, on its own
-        key(QEvent::KeyRelease, false);
+        // X's repeats: after 660 ms, then every 40 ms.
+        for (int i = 0; repeats != int(Repeats::TypedTwice) && i < 20; ++i) {
+            at += i == 0 ? 660 : 40;
+            if (repeats != int(Repeats::PressesOnly)) {
+                key(at, QEvent::KeyRelease, repeats == int(Repeats::Marked));
+            }
+            key(at, QEvent::KeyPress, repeats == int(Repeats::Marked));
+        }
+        key(at + 20, QEvent::KeyRelease, false);
+        key(at + 150, QEvent::KeyPress, false);  // and once more, on its own
+        key(at + 230, QEvent::KeyRelease, false);
         QTimer::singleShot(100, held.form.get(), [&] { held.slow.Release("zwei"); });
     });
     held.form->Button3->click();
 
     QVERIFY(waits.Fired());
-    // The two presses remove the pipe's row (marked last by the join) and the one after it.
-    QTRY_COMPARE(held.form->ListBox1->count(), 4);
+    // The presses remove the pipe's row (marked last by the join) and the ones after it.
+    QTRY_COMPARE(held.form->ListBox1->count(), rowsLeft);
     QTest::qWait(100);
-    QCOMPARE(held.form->ListBox1->count(), 4);
+    QCOMPARE(held.form->ListBox1->count(), rowsLeft);
 }
 
 // Text typed into the target edit during the join, at a cursor placed by a click, comes before a drop made after
