@@ -99,4 +99,14 @@ sleep 0.3
 xdotool key alt+k
 wait_for '[[ "$(contents_of "$dir/stueck")" == stueck1-stueck2- ]]' 5 ||
     fail "the edited list was joined as '$(contents_of "$dir/stueck")'"
+
+# A Ctrl+click takes the mark off the row (only the focus frame stays): Entf and Strg+Pfeil then change nothing.
+read -r x0 y0 < <(row_centre 0)
+click_at "$x0" "$y0"
+xdotool mousemove --sync "$x0" "$y0" keydown ctrl click 1 keyup ctrl
+xdotool key Delete ctrl+Down
+rm -f "$dir/stueck"
+xdotool key alt+k
+wait_for '[[ "$(contents_of "$dir/stueck")" == stueck1-stueck2- ]]' 5 ||
+    fail "keys on a row without its mark changed the list: joined as '$(contents_of "$dir/stueck")'"
 echo "1 passed, 0 failed"
