@@ -69,7 +69,7 @@ IoCode MissingSourceCode(const char* path) {
     }
     const auto slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash == 0 ? 1 : slash);
-    struct stat st {};
+    struct stat st{};
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? codes::kFileNotFound : codes::kPathNotFound;
 }
 
@@ -86,7 +86,7 @@ public:
     // What the join asks of a file (its identity, whether it can be emptied or copied in the kernel) is read here,
     // once: nothing else changes the file's kind while the join holds it.
     PosixFile(int fd, bool owned) : fd_(fd), owned_(owned) {
-        struct stat st {};
+        struct stat st{};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
             identity_ = RegularIdentity(st);
             flushable_ = owned_ && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
@@ -258,7 +258,7 @@ OpenResult OpenSourceNamed(const char* name) {
 
 // What the system knows of the file these bytes name now (nullptr: standard input), without opening it.
 std::optional<struct stat> StatNamed(const char* name) {
-    struct stat st {};
+    struct stat st{};
     if (!name) {
         return ::fstat(STDIN_FILENO, &st) == 0 ? std::optional(st) : std::nullopt;
     }

@@ -105,7 +105,7 @@ NativeFile::~NativeFile() {
 
 bool NativeFile::ReservesAhead() {
     if (!reservesAhead_) {
-        struct statfs fs {};
+        struct statfs fs{};
         reservesAhead_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC;
         if (*reservesAhead_) {
             const std::lock_guard lock(registryLock);
@@ -138,7 +138,7 @@ void NativeFile::GiveBackReserveInStep() {
     if (reservedTo_ == 0 || fd_ < 0) {
         return;
     }
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < reservedTo_) {
         [[maybe_unused]] const int ignored = ::ftruncate(fd_, st.st_size);  // a failure is left alone, as said
     }

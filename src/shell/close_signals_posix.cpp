@@ -37,13 +37,13 @@ CloseSignals::CloseSignals(std::function<void()> request, QObject* parent)
             }
         }
     });
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = WakeTheLoop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // the join's reads and writes go on where the signal met them
     for (const int signal : kSignals) {
         // A signal ignored at the start stays ignored: `nohup` asks exactly that of SIGHUP.
-        struct sigaction before {};
+        struct sigaction before{};
         if (::sigaction(signal, &action, &before) == 0 && before.sa_handler == SIG_IGN) {
             ::sigaction(signal, &before, nullptr);
         }
@@ -55,7 +55,7 @@ CloseSignals::~CloseSignals() {
         return;
     }
     for (const int signal : kSignals) {
-        struct sigaction now {};
+        struct sigaction now{};
         if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == WakeTheLoop) {
             now.sa_handler = SIG_DFL;
             ::sigaction(signal, &now, nullptr);

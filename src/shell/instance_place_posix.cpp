@@ -56,7 +56,7 @@ InstanceFolder OwnInstanceFolder(const char* runtime, const char* temporary) {
             kettwerk::IoErrorMessage(kettwerk::WindowsCodeFromErrno(error), kettwerk::Utf16FromPathBytes(folder));
         return {{}, kettwerk::Utf8ForDisplay(text) + ": " + folder};
     }
-    struct stat facts {};
+    struct stat facts{};
     if (::lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) {
         return {{}, Refused(folder, "ist kein Ordner.")};
     }

@@ -15,8 +15,7 @@ JoinDisplay::JoinDisplay(QWidget* window, QListWidget* list, int rowHeight)
       spoken_(new SpokenProgress(window, list)),
       taskbar_(new TaskbarProgress(window)),
       // A caption replaced before it could be painted need not be set: each costs the window system a title change.
-      captionPace_(new Paced(
-          kPaintInterval, [this] { ShowCaption(); }, this)) {
+      captionPace_(new Paced(kPaintInterval, [this] { ShowCaption(); }, this)) {
     RouteAccessibleWindow(window, [this] { return spoken_->Name(); });
 }
 

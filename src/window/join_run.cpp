@@ -34,8 +34,7 @@ bool JoinRun::TakeCloseRequest() {
     }
     // From the event loop, not inside this close: a close that came while the question waited inside it would
     // find the window still closing and be taken as accepted, hiding the window.
-    QMetaObject::invokeMethod(
-        window_, [this] { AskToEndNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window_, [this] { AskToEndNow(); }, Qt::QueuedConnection);
     return true;
 }
 

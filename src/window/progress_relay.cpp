@@ -46,8 +46,7 @@ void ProgressRelay::Push(Call call) {
     // One wake-up for any number of calls that pile up before the window gets to them. The relay outlives
     // the join; a delivery that comes after the last one finds nothing to do.
     if (wake) {
-        QMetaObject::invokeMethod(
-            context_, [self = shared_from_this()] { self->Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(context_, [self = shared_from_this()] { self->Deliver(); }, Qt::QueuedConnection);
     }
 }
 

@@ -44,10 +44,7 @@ private:
 }  // namespace
 
 RowMarks::RowMarks(QListWidget* list, int rowHeight)
-    : QObject(list),
-      list_(list),
-      pace_(new Paced(
-          kPaintInterval, [this] { CatchUp(); }, this)) {
+    : QObject(list), list_(list), pace_(new Paced(kPaintInterval, [this] { CatchUp(); }, this)) {
     list_->setItemDelegate(new OneLineRows(rowHeight, list_));
 }
 

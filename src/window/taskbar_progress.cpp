@@ -5,10 +5,7 @@
 #include "paced.h"
 
 TaskbarProgress::TaskbarProgress(QWidget* window)
-    : QObject(window),
-      window_(window),
-      pace_(new Paced(
-          kPaintInterval, [this] { Show(); }, this)) {}
+    : QObject(window), window_(window), pace_(new Paced(kPaintInterval, [this] { Show(); }, this)) {}
 
 // The join tells its first share at once, before its first source, which replaces a failure shown before; shown
 // now, nothing would take the pace's first turn from it.

@@ -228,7 +228,7 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(dir.Read("ziel"), dir.Read("gross").substr(0, kBlockSize + kBlockSize / 2));
     // Where blocks were reserved for the whole source, the target keeps only those of the bytes it holds.
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(stat(dir.Path("ziel").c_str(), &st), 0);
     EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512,
               (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
@@ -285,7 +285,7 @@ TEST_P(JoinFileSystemFailureTest, Ext4GoneReadOnlyIsADeviceError) {
         if (!ext4.Mounted()) {
             GTEST_SKIP() << ext4.WhyNot();
         }
-        struct stat mounted {};
+        struct stat mounted{};
         ASSERT_EQ(stat(ext4.Path("").c_str(), &mounted), 0);
         char device[PATH_MAX] = {};
         const std::string block =
@@ -302,7 +302,7 @@ TEST_P(JoinFileSystemFailureTest, Ext4GoneReadOnlyIsADeviceError) {
         const std::string target = ext4.Path("ziel");
         std::optional<JoinError> error;
         std::thread join([&] { error = JoinFailure(ToU16(target), {ToU16(source)}, LayerFor(GetParam())); });
-        struct stat st {};
+        struct stat st{};
         for (int polls = 0; (stat(target.c_str(), &st) != 0 || st.st_size < (8 << 20)) && polls < 20000; ++polls) {
             usleep(500);
         }

@@ -248,7 +248,7 @@ TEST(JoinJobTest, SourceLargerThanFourGibibytes) {
 
     const int fd = open(dir.Path("ziel").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    struct stat st {};
+    struct stat st{};
     fstat(fd, &st);
     EXPECT_EQ(st.st_size, size + 3);
     char at[4] = {};

@@ -41,7 +41,7 @@ constexpr std::uint64_t kBlock = 4096;
 
 // What the file takes on its disk; a file that cannot be looked at exceeds every bound.
 std::uint64_t AllocatedBytes(const std::string& path) {
-    struct stat st {};
+    struct stat st{};
     return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512
                                         : std::numeric_limits<std::uint64_t>::max();
 }
@@ -171,7 +171,7 @@ std::string SparseSource(const TempDir& dir, std::uintmax_t size) {
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
-    struct stat st {};
+    struct stat st{};
     return stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
 }
 

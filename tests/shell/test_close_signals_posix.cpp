@@ -14,8 +14,8 @@ private slots:
 };
 
 void CloseSignalsTest::signalIgnoredAtStartStaysIgnored() {
-    struct sigaction before {};
-    struct sigaction ignore {};
+    struct sigaction before{};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     QVERIFY(::sigaction(SIGHUP, &ignore, &before) == 0);
     int requests = 0;
@@ -29,7 +29,7 @@ void CloseSignalsTest::signalIgnoredAtStartStaysIgnored() {
         QVERIFY(::raise(SIGINT) == 0);
         QTRY_COMPARE(requests, 2);
     }
-    struct sigaction after {};
+    struct sigaction after{};
     QVERIFY(::sigaction(SIGHUP, nullptr, &after) == 0);
     QVERIFY(after.sa_handler == SIG_IGN);
     ::sigaction(SIGHUP, &before, nullptr);

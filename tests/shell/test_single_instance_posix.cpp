@@ -55,7 +55,7 @@ struct Window {
 };
 
 ino_t InodeOf(const QString& path) {
-    struct stat facts {};
+    struct stat facts{};
     return ::lstat(QFile::encodeName(path).constData(), &facts) == 0 ? facts.st_ino : 0;
 }
 
@@ -164,7 +164,7 @@ void SingleInstanceTest::folderOnlyTheUserCanEnter() {
         return;
     }
     QCOMPARE(QString::fromStdString(found.path), folder);
-    struct stat facts {};
+    struct stat facts{};
     QVERIFY(::lstat(path.constData(), &facts) == 0);
     QCOMPARE(facts.st_mode & 0777, 0700u);
 }

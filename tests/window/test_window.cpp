@@ -500,8 +500,7 @@ void WindowTest::screenReadersHearTheJoinAsTheWindowsName() {
 // further request; requests meanwhile make one run, not several.
 void WindowTest::pacedHandsOnTheLastRequestByItself() {
     int runs = 0;
-    Paced paced(
-        std::chrono::milliseconds(50), [&] { ++runs; }, nullptr);
+    Paced paced(std::chrono::milliseconds(50), [&] { ++runs; }, nullptr);
     paced.Request();
     QCOMPARE(runs, 1);
     paced.Request();

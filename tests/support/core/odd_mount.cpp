@@ -13,7 +13,7 @@ namespace kettwerk::testing {
 namespace {
 
 dev_t DeviceOf(const std::string& path) {
-    struct stat facts {};
+    struct stat facts{};
     return ::stat(path.c_str(), &facts) == 0 ? facts.st_dev : 0;
 }
 

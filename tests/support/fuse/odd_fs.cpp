@@ -50,7 +50,7 @@ int GetAttr(const char* path, struct stat* facts, fuse_file_info*) {
         return -ENOENT;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(file->lookupMs));
-    struct stat real {};
+    struct stat real{};
     if (::stat(file->backing.c_str(), &real) != 0) {
         return -errno;
     }
