@@ -5,17 +5,13 @@
 # The key names the source version, the host qt6-base-dev version, the mingw compiler's version and a hash of
 # its options and the toolchain, so that a run on the same machine takes what an earlier one built, and any
 # change builds anew.
-# Installs what it needs (a deb-src entry for the machine's own Debian, dpkg-dev, the cross compiler). Prints
+# Installs what it needs (deb-src entries for the machine's own sources, dpkg-dev, the cross compiler). Prints
 # the Qt folder last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project="$PWD"
 
 scripts/install-deps.sh --windows >&2
-as_root=()
-if [[ "$(id -u)" != 0 ]]; then
-    as_root=(sudo)
-fi
 
 # Small enough for a desktop program of one window: no examples, tests, OpenGL, network or databases; the
 # third-party libraries Qt ships inside it, since the target has none of Debian's. tabletevent needs a header
@@ -55,17 +51,8 @@ fail() {
     exit 1
 }
 
-# The source of exactly the host's Qt version, so that its tools (moc, rcc, uic) match the libraries.
-if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $source_version"; then
-    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-            "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.sources >/dev/null
-    fi
-    if [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee /etc/apt/sources.list.d/kettwerk-deb-src.list >/dev/null
-    fi
-    "${as_root[@]}" apt-get update -qq >&2
-fi
+# The source of exactly the host's Qt version, so that its tools (moc, rcc, uic) match the libraries; install-deps.sh
+# above made apt find it.
 echo "Fetching the source of qt6-base $source_version" >&2
 (cd "$work" && apt-get source -qq --only-source --download-only "qt6-base=$source_version" >>"$log" 2>&1 &&
     dpkg-source -x qt6-base_*.dsc src >>"$log" 2>&1) || fail

@@ -11,6 +11,8 @@ echo "== Debian 13: release build"
 # as Debian builds packages, without -Werror, is an error here.
 scripts/run-suite.sh build/debian13-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON \
     -DKETTWERK_WERROR=ON "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS)"
+echo "== formatting (.clang-format), with Debian 13's clang-format 19"
+cmake --build build/debian13-release --target check-format >/dev/null
 echo "== Debian 13: the Debian package (lintian, desktop entry, AppStream, install into a clean Debian 13 root)"
 deb="$(scripts/package.sh build/debian13-package | tail -n 1)"
 scripts/check-package.sh "$deb"

@@ -7,6 +7,11 @@
 # and the Windows program. Any failure ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tests read and type German names (window titles, files with umlauts): whatever the caller's locale (none at
+# all on a minimal install or over ssh), every stage runs in C.UTF-8; a test that needs another sets it itself.
+while IFS= read -r variable; do unset "$variable"; done < <(compgen -v LC_)
+unset LANGUAGE
+export LANG=C.UTF-8
 
 scripts/install-deps.sh --test
 debian="Debian $(. /etc/os-release && echo "$VERSION_ID")"

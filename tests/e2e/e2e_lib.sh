@@ -11,6 +11,9 @@ E2E_STOP=()    # commands that end a test's own services, run once the program h
 e2e_cleanup() {
     local pid
     for pid in "${E2E_BACKGROUND[@]}"; do
+        # What it started first: slow_source's head, blocked on its pipe, would outlive it and hold the test's
+        # output open, and with it the test runner, until its time-out.
+        pkill -P "$pid" 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
     done
     [[ -n "$E2E_APP_PID" ]] && kill "$E2E_APP_PID" 2>/dev/null || true
