@@ -41,8 +41,7 @@ key="$(printf '%s' "$source_version-host$host_version-mingw$mingw_version-mime$m
 source "$project/scripts/cache-lib.sh"
 take_cached qt6-windows "$key" "Qt for Windows"
 qt="$entry"
-work="$kettwerk_cache/qt6-windows-work"
-rm -rf "$work"
+work="$entry_work"
 mkdir -p "$work"
 log="$work/build.log"
 fail() {

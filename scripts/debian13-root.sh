@@ -12,11 +12,12 @@ suite=trixie
 source scripts/cache-lib.sh
 take_cached debian13-root "$(cat scripts/install-deps.sh "$0" | sha256sum | cut -c1-12)" "Debian 13 root"
 root="$entry"
-log="$kettwerk_cache/debian13-root.log"
+log="$entry.log"
 
 # The package archive this machine uses (its deb822 sources) with Debian 13's suites, else mmdebstrap's own
 # choice; the same archive serves source packages (Qt's, for the Windows program).
-work="$(mktemp -d)"
+work="$entry_work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 mirror=()
 if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then

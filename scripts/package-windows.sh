@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if (($# == 0)); then
     qt="$(scripts/build-qt-windows.sh | tail -n 1)"
+source scripts/cache-lib.sh
+use_cached "$qt"
     scripts/build-windows.sh build/windows "$qt" -DKETTWERK_TESTS=OFF >&2
     set -- build/windows "$qt"
 fi

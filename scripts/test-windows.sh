@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 qt="$(scripts/build-qt-windows.sh | tail -n 1)"
+source scripts/cache-lib.sh
+use_cached "$qt"
 dir="$PWD/${1:-build/test-windows}"
 drag_source="${KETTWERK_DRAG_SOURCE:-$PWD/build/test-release/tests/e2e/drag_source}"
 if [[ ! -x "$drag_source" ]]; then
