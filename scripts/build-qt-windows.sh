@@ -52,6 +52,13 @@ fail() {
 
 # The source of exactly the host's Qt version, so that its tools (moc, rcc, uic) match the libraries; install-deps.sh
 # above made apt find it.
+# How long each step took, written to the entry with what its build spent on each part of Qt.
+phase_start=$SECONDS
+phases=()
+phase() {
+    phases+=("$(printf '%5d s  %s' $((SECONDS - phase_start)) "$1")")
+    phase_start=$SECONDS
+}
 echo "Fetching the source of qt6-base $source_version" >&2
 (cd "$work" && apt-get source -qq --only-source --download-only "qt6-base=$source_version" >>"$log" 2>&1 &&
     dpkg-source -x qt6-base_*.dsc src >>"$log" 2>&1) || fail
@@ -59,18 +66,33 @@ tika="$work/src/src/corelib/mimetypes/3rdparty/tika-mimetypes.xml"
 if [[ -f "$tika" ]]; then
     cp "$mime_database" "$tika"
 fi
+phase "fetch and unpack the source"
 
 echo "Building Qt for Windows in $work (a few minutes; the log: $log)" >&2
 cmake -S "$work/src" -B "$work/build" -G Ninja "${options[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DCMAKE_INSTALL_PREFIX="$qt" \
     >>"$log" 2>&1 || fail
+phase "configure"
 cmake --build "$work/build" -j "$(nproc)" >>"$log" 2>&1 || fail
+phase "build on $(nproc) cores"
 cmake --install "$work/build" >>"$log" 2>&1 || fail
+phase "install"
+# Where the build's time went: the compile and link time of each part of Qt, summed over its steps.
+awk -F'\t' 'NR > 1 { split($4, path, "/"); part = path[1] == "src" ? path[1] "/" path[2] "/" path[3] : path[1];
+        time[part] += ($2 - $1) / 1000 } END { for (part in time) printf "%8.1f s  %s\n", time[part], part }' \
+    "$work/build/.ninja_log" | sort -rn | head -n 15 >"$qt/build-times.txt"
 # German texts of Qt's own dialogs, from the host's translations (the same version).
 mkdir -p "$qt/translations"
 cp /usr/share/qt6/translations/qtbase_de.qm "$qt/translations/"
+{
+    printf '%s\n' "${phases[@]}"
+    echo "CPU time by part of Qt (compile and link steps, summed):"
+    cat "$qt/build-times.txt"
+} >"$qt/build-steps.txt"
+rm -f "$qt/build-times.txt"
 touch "$qt/.complete"
 rm -rf "$work"
-echo "Qt for Windows built: $qt ($(du -sh "$qt" | cut -f1))" >&2
+echo "Qt for Windows built: $qt ($(du -sh "$qt" | cut -f1)); its steps:" >&2
+cat "$qt/build-steps.txt" >&2
 echo "$qt"

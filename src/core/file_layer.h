@@ -26,6 +26,9 @@ struct FileIdentity {
 struct FileFacts {
     std::optional<FileIdentity> identity;
     std::optional<std::uint64_t> size;
+    // The name names nothing (the look-up failed): the join fails when it comes to it, so that until then it has
+    // no bytes to count. False where the layer cannot tell.
+    bool missing = false;
 };
 
 // How much one read or write moved, or why it failed.
@@ -98,7 +101,7 @@ public:
     // device, a folder, a missing name) and where the layer cannot tell.
     virtual std::optional<std::uint64_t> SizeOf(std::u16string_view /*path*/) { return std::nullopt; }
     // Both at once, for a caller that needs both: a layer that finds them with one look-up says so here.
-    virtual FileFacts FactsOf(std::u16string_view path) { return {IdentityOf(path), SizeOf(path)}; }
+    virtual FileFacts FactsOf(std::u16string_view path) { return {IdentityOf(path), SizeOf(path), false}; }
     // The sources of a join, which must outlive what this returns. Unless a layer does better, each call goes to
     // the layer's own call for the source's path.
     virtual std::unique_ptr<SourcePaths> SourcesOf(const SourceList& sources);

@@ -65,14 +65,19 @@ SourceSizes LookUpSources(SourcePaths& sources, std::size_t count, bool targetHe
         if (!known && !compare) {
             break;
         }
-        const FileFacts facts = compare ? sources.FactsOf(i) : FileFacts{std::nullopt, sources.SizeOf(i)};
+        FileFacts facts = compare ? sources.FactsOf(i) : FileFacts{std::nullopt, sources.SizeOf(i)};
+        if (!facts.size && !compare) {
+            facts = sources.FactsOf(i);  // no regular file: a missing name, or one without a size to tell
+        }
         if (compare && facts.identity == targetId) {
             throw TargetIsSourceError(targetPath);
         }
-        known = known && facts.size && *facts.size <= std::numeric_limits<std::uint64_t>::max() - sizes.total;
+        // A missing source ends the join where it stands; the share up to there is as known as the others make it.
+        const std::optional<std::uint64_t> size = facts.missing ? 0 : facts.size;
+        known = known && size && *size <= std::numeric_limits<std::uint64_t>::max() - sizes.total;
         if (known) {
-            sizes.total += *facts.size;
-            sizes.each.push_back(*facts.size);
+            sizes.total += *size;
+            sizes.each.push_back(*size);
         }
     }
     return known ? sizes : SourceSizes{};

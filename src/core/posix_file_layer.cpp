@@ -270,7 +270,7 @@ std::optional<std::uint64_t> RegularSize(const struct stat& st) {
 }
 
 FileFacts FactsFrom(const std::optional<struct stat>& st) {
-    return st ? FileFacts{RegularIdentity(*st), RegularSize(*st)} : FileFacts{};
+    return st ? FileFacts{RegularIdentity(*st), RegularSize(*st)} : FileFacts{std::nullopt, std::nullopt, true};
 }
 
 // A join's sources, each turned into its bytes once, all in one buffer: a join of many small sources would

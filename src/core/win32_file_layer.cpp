@@ -248,6 +248,18 @@ public:
         return identity;
     }
 
+    FileFacts FactsOf(std::u16string_view path) override {
+        FileFacts facts{IdentityOf(path), SizeOf(path), false};
+        std::wstring name;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!facts.size && !path.empty()) {
+            facts.missing = !SystemPath(path, name) ||
+                            (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&
+                             (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND));
+        }
+        return facts;
+    }
+
     // Found without opening anything: opening a pipe takes one of the instances its server offers, and the join's
     // own open then finds it busy.
     std::optional<std::uint64_t> SizeOf(std::u16string_view path) override {

@@ -27,8 +27,8 @@ TEST(JoinJobTest, ReportsEachSourceThenFinishes) {
     EXPECT_EQ(dir.Read("ziel"), "AAA");
 }
 
-// The share is told in bytes by the sizes the sources had as the join began; a source whose size cannot be known
-// then (here a missing one) leaves it untold.
+// The share is told in bytes by the sizes the sources had as the join began. A missing source counts no bytes: the
+// join fails where it stands, and the share it reached is known (a pipe's, whose size cannot be known, is not).
 TEST(JoinJobTest, TellsTheShareDoneInBytes) {
     TempDir dir;
     const auto a = dir.Write("a.001", "AAA");
@@ -39,9 +39,9 @@ TEST(JoinJobTest, TellsTheShareDoneInBytes) {
     using Share = std::pair<std::uint64_t, std::uint64_t>;
     EXPECT_THAT(progress.shares, ElementsAre(Share{0, 8}, Share{3, 8}, Share{3, 8}, Share{8, 8}));
 
-    RecordingProgress unknown;
-    EXPECT_TRUE(JoinFailure(dir.U16("ziel2"), {a, dir.U16("fehlt.002")}, unknown));
-    EXPECT_THAT(unknown.shares, ElementsAre(Share{0, 0}));
+    RecordingProgress missing;
+    EXPECT_TRUE(JoinFailure(dir.U16("ziel2"), {a, dir.U16("fehlt.002"), c}, missing));
+    EXPECT_THAT(missing.shares, ElementsAre(Share{0, 8}, Share{3, 8}));
 }
 
 class EmptyListTest : public ::testing::TestWithParam<bool> {};
