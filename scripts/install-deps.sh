@@ -40,12 +40,14 @@ for package in "${packages[@]}"; do
 done
 
 # Qt for Windows is built from the source of the host's own qt6-base, which apt finds only with deb-src entries.
+qt_source_listed() {
+    apt-cache showsrc qt6-base 2>/dev/null |
+        grep -qx "Version: $(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
+}
 qt_source_missing=false
-if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]] && dpkg-query -W qt6-base-dev >/dev/null 2>&1; then
-    qt_version="$(dpkg-query -W -f='${source:Version}' qt6-base-dev)"
-    if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $qt_version"; then
-        qt_source_missing=true
-    fi
+if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]] && dpkg-query -W qt6-base-dev >/dev/null 2>&1 &&
+    ! qt_source_listed; then
+    qt_source_missing=true
 fi
 if ((${#missing[@]} == 0)) && ! "$qt_source_missing"; then
     exit 0
@@ -77,6 +79,9 @@ EOF
 fi
 
 if "$qt_source_missing"; then
+    "${as_root[@]}" apt-get update -qq  # the lists may only be old, or gone (a root made by mmdebstrap)
+fi
+if "$qt_source_missing" && ! qt_source_listed; then
     # Every source apt reads, in both of its formats, as deb-src entries of their own.
     deb822=()
     one_line=()
