@@ -16,6 +16,19 @@ export LANG=C.UTF-8
 scripts/install-deps.sh --test
 debian="Debian $(. /etc/os-release && echo "$VERSION_ID")"
 
+# What is slow to make and needed only by the last stage (the Debian 13 root and Qt for Windows; nothing when the
+# cache has them) is made beside the stages before it, its words kept for the end.
+mkdir -p build
+prepared_log="build/test-prepare.log"
+if [[ "$debian" == "Debian 12" && "$(id -u)" == 0 ]]; then
+    scripts/in-debian13.sh scripts/build-qt-windows.sh >"$prepared_log" 2>&1 &
+else
+    scripts/build-qt-windows.sh >"$prepared_log" 2>&1 &
+fi
+prepared=$!
+# Ended with the command, whichever way it ends.
+trap 'kill "$prepared" 2>/dev/null || true' EXIT
+
 echo "== $debian: release build"
 # With the package's preprocessor flags (the fortified C library's checks): what they warn of in the package, built
 # as Debian builds packages, without -Werror, is an error here.
@@ -23,13 +36,22 @@ scripts/run-suite.sh build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GU
     -DKETTWERK_WERROR=ON "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS)"
 echo "== formatting (.clang-format)"
 cmake --build build/test-release --target check-format
-echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build"
+echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build (the engine's, window and shell suites)"
+# The end-to-end tests run in the release stages, once per Debian: under the sanitizers they found nothing the
+# suites here did not.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     scripts/run-suite.sh build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON \
-        -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF -DKETTWERK_WERROR=ON
+        -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF -DKETTWERK_E2E=OFF -DKETTWERK_WERROR=ON
 echo "== $debian: the Debian package (lintian, desktop entry, AppStream, install into a clean $debian root)"
 deb="$(scripts/package.sh | tail -n 1)"
 scripts/check-package.sh "$deb"
+
+echo "== Qt for Windows and the Debian 13 root, made beside the stages above"
+prepare_status=0
+wait "$prepared" || prepare_status=$?
+trap - EXIT
+cat "$prepared_log"
+((prepare_status == 0)) || exit "$prepare_status"
 
 windows() {
     echo "== $debian: the Windows program on Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), its suites, installer and zip under wine"

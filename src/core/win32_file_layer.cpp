@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 
 #include "copy_method.h"
@@ -215,6 +216,16 @@ OpenResult OpenForJoin(std::u16string_view path, DWORD which, DWORD access, DWOR
     return {kIoOk, std::move(file), disposition == OPEN_ALWAYS && !existed};
 }
 
+bool InDeviceNamespace(const std::wstring& name) {
+    return StartsWith(name, L"\\\\.\\") || StartsWith(name, L"//./");
+}
+
+bool NamesAPipe(const std::wstring& name) {
+    std::wstring lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    return InDeviceNamespace(lower) && lower.find(L"pipe", 4) == 4;
+}
+
 class Win32FileLayer final : public FileLayer {
 public:
     OpenResult OpenTarget(std::u16string_view path) override {
@@ -234,7 +245,9 @@ public:
             return DiskFileIdentity(::GetStdHandle(STD_INPUT_HANDLE));
         }
         std::wstring name;
-        if (!SystemPath(path, name)) {
+        // A pipe is no file on a disk; opening it would take the instance its server offers, and the join's own
+        // open would then find it busy.
+        if (!SystemPath(path, name) || NamesAPipe(name)) {
             return std::nullopt;
         }
         // No access asked for: only the file's information is read, and nobody's sharing is disturbed.
@@ -253,9 +266,9 @@ public:
         std::wstring name;
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!facts.size && !path.empty()) {
-            facts.missing = !SystemPath(path, name) ||
+            facts.missing = !SystemPath(path, name) || (!InDeviceNamespace(name) &&
                             (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&
-                             (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND));
+                             (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND)));
         }
         return facts;
     }
@@ -274,7 +287,7 @@ public:
         std::wstring name;
         WIN32_FILE_ATTRIBUTE_DATA data{};
         // The device namespace (pipes, ports, disks) has no sizes to tell.
-        if (!SystemPath(path, name) || StartsWith(name, L"\\\\.\\") || StartsWith(name, L"//./") ||
+        if (!SystemPath(path, name) || InDeviceNamespace(name) ||
             !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
             (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
             return std::nullopt;

@@ -58,6 +58,17 @@ TEST(Win32FileLayerTest, SourceHeldWithoutSharingFailsWith32) {
     EXPECT_EQ(error->Path(), a);
 }
 
+// A flush the system refuses is the flush's failure, never a silent success before "Fertig!": FlushFileBuffers
+// refuses a handle without write access (the source's), as it refuses a disk whose write-back failed.
+TEST(Win32FileLayerTest, FlushTheSystemRefusesIsItsError) {
+    TempDir dir;
+    const auto a = dir.Write("teil.001", "A");
+    OpenResult opened = SystemFileLayer().OpenSource(a);
+    ASSERT_EQ(opened.code, kIoOk);
+    EXPECT_EQ(opened.file->Flush(), codes::kAccessDenied);
+    EXPECT_EQ(opened.file->Close(), kIoOk);
+}
+
 // A source is opened for reading only, so a writer that shares reading does not keep it from being joined.
 TEST(Win32FileLayerTest, SourceHeldByAWriterThatSharesReadingJoins) {
     TempDir dir;
