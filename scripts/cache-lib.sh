@@ -45,7 +45,7 @@ prune_cached() {
     local old held
     while IFS= read -r old; do
         [[ "$old" == "$kettwerk_cache/$1-$2" ]] && continue
-        exec {held}>"$old.lock"
+        exec {held}>>"$old.lock"  # appending: the time of its last use stays as it was
         if flock -x -n "$held"; then
             echo "Removing the unused cache entry $old" >&2
             remove_cached "$old"
