@@ -49,6 +49,26 @@ wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 30 || fail "the join did not 
 close_windows_app
 echo "ok: a session's question during a join is answered 'not yet'"
 
+# 1b. Two close requests during a join: the question, in German as the package's translations of Qt make it. Its
+#     text is read from the screen with OCR; its buttons by their letters: Alt+J is "&Ja" (Qt's own "&Yes" has no
+#     J), which ends the program at once, with exit code 2 and the target as far as it got.
+start_held_windows_join
+xdotool windowactivate --sync "$win" key alt+F4
+sleep 0.5
+xdotool windowactivate --sync "$win" key alt+F4
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 30 || fail "two close requests during a join: no question"
+question="$(window_named Kettwerk)"
+sleep 1  # drawn
+import -window "$question" "$dir/frage.png"
+convert "$dir/frage.png" -scale 200% "$dir/frage-gross.png"
+python3 "$WINDOWS_LIB_DIR/read_captions.py" "$dir/frage-gross.png" "Soll Kettwerk jetzt beendet werden?" \
+    "Die Zieldatei bleibt dann unvollständig." || fail "the question is not in German"
+xdotool windowactivate --sync "$question" key alt+j
+expect_ended "Alt+J in the question" 30 2
+release
+[[ "$(size_of T1)" == "$mib" ]] || fail "after Ja T1 has $(size_of T1) bytes"
+echo "ok: the question during a join is German, and its Ja ends the program at once"
+
 # 2. The session ends all the same: the join ends at once, as "Ja" ends it.
 start_held_windows_join
 [[ "$("$wine" "$end_session" 2>>"$dir/wineboot.log" | tr -d '\r')" == 0 ]] ||
