@@ -266,9 +266,10 @@ public:
         std::wstring name;
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!facts.size && !path.empty()) {
-            facts.missing = !SystemPath(path, name) || (!InDeviceNamespace(name) &&
-                            (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&
-                             (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND)));
+            facts.missing = !SystemPath(path, name) ||
+                            (!InDeviceNamespace(name) &&
+                             (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&
+                              (::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND)));
         }
         return facts;
     }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "box_icon.h"
 #include "error_text.h"
 #include "icon_search_paths.h"
 
@@ -19,6 +20,7 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow) {
     LeaveOutIconPathsNotWorthSearching();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kettwerk"), text, QMessageBox::Ok, active);
     box.setTextFormat(Qt::PlainText);  // a path may hold "<" or "&": it is text, never markup
+    UseSystemIcon(box);
     box.exec();
 
     // Without a window manager nobody re-activates the window after the box, and accelerators need an active one.

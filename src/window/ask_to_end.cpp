@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "box_icon.h"
 #include "icon_search_paths.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
                                    "Die Zieldatei bleibt dann unvollständig."),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
+    UseSystemIcon(box);
     box.setEscapeButton(QMessageBox::No);
     // Not modal: a modal window would make the window system refuse drops on the owner, and the owner holds
     // whatever the user gives it meanwhile anyway.

@@ -49,9 +49,10 @@ wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 30 || fail "the join did not 
 close_windows_app
 echo "ok: a session's question during a join is answered 'not yet'"
 
-# 1b. Two close requests during a join: the question, in German as the package's translations of Qt make it. Its
-#     text is read from the screen with OCR; its buttons by their letters: Alt+J is "&Ja" (Qt's own "&Yes" has no
-#     J), which ends the program at once, with exit code 2 and the target as far as it got.
+# 1b. Two close requests during a join: the question, in German as the package's translations of Qt make it, with
+#     the system's warning icon. Its text is read from the screen with OCR; its buttons by their letters: Alt+J is
+#     "&Ja" (Qt's own "&Yes" has no J), which ends the program at once, with exit code 2 and the target as far as
+#     it got.
 start_held_windows_join
 xdotool windowactivate --sync "$win" key alt+F4
 sleep 0.5
@@ -63,6 +64,12 @@ import -window "$question" "$dir/frage.png"
 convert "$dir/frage.png" -scale 200% "$dir/frage-gross.png"
 python3 "$WINDOWS_LIB_DIR/read_captions.py" "$dir/frage-gross.png" "Soll Kettwerk jetzt beendet werden?" \
     "Die Zieldatei bleibt dann unvollständig." || fail "the question is not in German"
+# The system's warning icon, an orange triangle, at the box's top left; the shell's stock icon that Qt's style
+# asks for is a grey document's under wine.
+saturation="$(convert "$dir/frage.png" -crop 40x40+0+0 +repage -colorspace HSL -channel G -separate +channel \
+    -format '%[fx:mean]' info:)"
+awk -v s="$saturation" 'BEGIN { exit !(s > 0.15) }' ||
+    fail "the question shows no warning icon of the system (colour saturation $saturation at its top left)"
 xdotool windowactivate --sync "$question" key alt+j
 expect_ended "Alt+J in the question" 30 2
 release

@@ -1,0 +1,3 @@
+#include "box_icon.h"
+
+void UseSystemIcon(QMessageBox&) {}
