@@ -8,21 +8,32 @@ kettwerk_cache="${KETTWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kettwerk}"
 kettwerk_cache_kept=3  # entries of one name
 
 # Prints the entry's folder and ends the calling script when it is complete; otherwise removes what is left of an
-# earlier attempt at it and sets `entry` to its folder and `entry_work` to a work folder of its own. The entry's
-# lock is held exclusive until the calling script ends: a second run that wants the same entry waits for it and
-# then takes it.
+# earlier attempt at it and sets `entry` to its folder and `entry_work` to a work folder of its own. Making it, the
+# calling script holds the entry's lock exclusive until it ends: a second run that wants the same entry waits for
+# it and then takes it.
 #   take_cached NAME KEY WHAT   (WHAT names it in the messages, e.g. "Qt for Windows")
 take_cached() {
     entry="$kettwerk_cache/$1-$2"
     entry_work="$entry.work"
     mkdir -p "$kettwerk_cache"
-    exec {kettwerk_entry_lock}>"$entry.lock"
-    if ! flock -x -n "$kettwerk_entry_lock"; then
-        echo "$3: waiting for another run that makes or uses $entry" >&2
-        flock -x "$kettwerk_entry_lock"
+    exec {kettwerk_entry_lock}>>"$entry.lock"
+    # A complete entry is taken beside the runs that use it; only its maker needs it alone.
+    if ! flock -s -n "$kettwerk_entry_lock"; then
+        echo "$3: waiting for another run that makes $entry" >&2
+        flock -s "$kettwerk_entry_lock"
     fi
     touch "$entry.lock"  # the time of its last use
     if [[ -f "$entry/.complete" ]]; then
+        echo "$3 from the cache: $entry" >&2
+        echo "$entry"
+        exit 0
+    fi
+    flock -u "$kettwerk_entry_lock"
+    if ! flock -x -n "$kettwerk_entry_lock"; then
+        echo "$3: waiting for another run that makes $entry" >&2
+        flock -x "$kettwerk_entry_lock"
+    fi
+    if [[ -f "$entry/.complete" ]]; then  # the other run made it meanwhile
         echo "$3 from the cache: $entry" >&2
         echo "$entry"
         exit 0

@@ -26,9 +26,11 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
     }
     LeaveOutIconPathsNotWorthSearching();
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kettwerk"),
-                    QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?\n"
-                                   "Die Zieldatei bleibt dann unvollständig."),
+                    QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?"),
                     QMessageBox::Yes | QMessageBox::No, owner);
+    // Its own label, not a second line of the first: screen readers read an alert's labels, but not one with a
+    // line break in it (Orca 43 and 48 said only the box and its button).
+    box.setInformativeText(QStringLiteral("Die Zieldatei bleibt dann unvollständig."));
     box.setDefaultButton(QMessageBox::No);
     UseSystemIcon(box);
     box.setEscapeButton(QMessageBox::No);

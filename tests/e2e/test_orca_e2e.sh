@@ -3,11 +3,12 @@
 # Orca's own log of what it spoke (its "SPEECH OUTPUT" lines): the start, the caption during a source that takes
 # seconds, "Fertig!" once and last, whether the list or the "Verkettieren" button has the focus; and after a
 # failed join, nothing that sounds like success.
-#   test_orca_e2e.sh KETTWERK DRAG_SOURCE
+#   test_orca_e2e.sh KETTWERK DRAG_SOURCE X11_CLOSE
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 drag_source="$2"
+x11_close="$3"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 e2e_start_desktop
@@ -28,8 +29,11 @@ if orca.debug.debugFile:
 orca.settings.speechServerFactory = "keine"
 orca.settings.speechFactoryModules = []
 EOF
+# Orca refuses to start beside another of the same user (another test command's, the user's own): then there is
+# nothing to judge here.
 if pgrep -u "$(id -u)" -x orca >/dev/null; then
-    fail "another Orca of this user runs on this machine; Orca does not start beside it"
+    echo "SKIP: another Orca of this user runs on this machine, and Orca does not start beside it"
+    exit 77
 fi
 orca -u "$dir/orca" --debug-file "$log" >"$dir/orca.out" 2>&1 &
 E2E_BACKGROUND+=($!)
@@ -105,4 +109,26 @@ quiet
 ! spoken | sed '1,/Datei nicht gefunden/d' | grep -q "Fertig" ||
     fail "failure: after the box Orca said: $(spoken | sed '1,/Datei nicht gefunden/d' | tr '\n' '|')"
 echo "ok: a failure: $(spoken | tr '\n' '|')"
+
+# 4. Two close requests during a join: the question is said with its text, not only as a box with a button.
+slow_source "$dir/lang.003" 1M
+xdotool key alt+l
+drop_onto_list "$dir/a.001" "$dir/lang.003"
+quiet
+xdotool key alt+k
+wait_for 'said "Bearbeitet: $dir/a.001"' 10 || fail "question: the join did not start: $(spoken | tr '\n' '|')"
+mark
+"$x11_close" "$win"
+sleep 0.3
+"$x11_close" "$win"
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "question: not asked"
+quiet
+spoken | grep -q "Soll Kettwerk jetzt beendet werden" && spoken | grep -q "Die Zieldatei bleibt dann unvollständig" ||
+    fail "question: its text was not said: $(spoken | tr '\n' '|')"
+echo "ok: the question: $(spoken | tr '\n' '|')"
+activate_window Kettwerk
+xdotool key Return  # "Nein"
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "question: it did not close on Nein"
+slow_source_end "$dir/lang.003"
+expect_ended "question: the first close request after the join" 20
 echo "1 passed, 0 failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The cache of what is slow to make (scripts/cache-lib.sh), on entries of its own in a folder of its own: a second
-# run that wants an entry being made waits and takes it; entries of other keys stay beside it; only the least
-# recently used beyond the newest few go, and never one a run holds.
+# run that wants an entry being made waits and takes it, one that is used is taken at once; entries of other keys
+# stay beside it; only the least recently used beyond the newest few go, and never one a run holds.
 #   test_cache_lib.sh CACHE_LIB
 set -euo pipefail
 lib="$(realpath "$1")"
@@ -26,13 +26,18 @@ sleep 0.3
 second="$(make_entry a 2>"$KETTWERK_CACHE/second.err")"
 wait "$first"
 [[ "$second" == "$KETTWERK_CACHE/probe-a" ]] || fail "the second run did not take the entry: '$second'"
-grep -q "waiting for another run" "$KETTWERK_CACHE/second.err" || fail "the second run did not wait"
+grep -q "waiting for another run that makes" "$KETTWERK_CACHE/second.err" || fail "the second run did not wait"
 grep -q "from the cache" "$KETTWERK_CACHE/second.err" || fail "the second run made the entry again"
 
 # Held by a run that uses it, the oldest entry stays however many come after it; let go, it is the one that goes.
 bash -c 'source "$1"; use_cached "$2"; exec sleep 30' _ "$lib" "$KETTWERK_CACHE/probe-a" &
 holder=$!
 sleep 0.3
+# A run that uses an entry keeps no other from taking it.
+taken="$(timeout 5 bash -c 'source "$1"; take_cached probe a Probe' _ "$lib" 2>"$KETTWERK_CACHE/taken.err")" ||
+    fail "an entry in use could not be taken beside its user"
+[[ "$taken" == "$KETTWERK_CACHE/probe-a" ]] && ! grep -q waiting "$KETTWERK_CACHE/taken.err" ||
+    fail "taking an entry in use waited: $(cat "$KETTWERK_CACHE/taken.err")"
 for key in b c d e; do
     sleep 1.1  # the lock's time tells the order of use, in seconds
     make_entry "$key" >/dev/null 2>&1

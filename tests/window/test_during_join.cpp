@@ -932,7 +932,7 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     bool visibleWhileAsking = false;
     bool stayedAfterThirdClose = true;
     const WhenWindowOpens<QMessageBox> asks([&](QMessageBox* box) {
-        question = box->text();
+        question = box->text() + u'|' + box->informativeText();
         for (QAbstractButton* button : box->buttons()) {
             buttons << button->text();
         }
@@ -953,7 +953,7 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
 
     QVERIFY(waits.Fired());
     QVERIFY(asks.Fired());
-    QCOMPARE(question, QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?\n"
+    QCOMPARE(question, QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?|"
                                       "Die Zieldatei bleibt dann unvollständig."));
     QCOMPARE(buttons.size(), 2);
     QVERIFY(visibleWhileAsking);
