@@ -46,7 +46,11 @@ echo "== $debian: the Debian package (lintian, desktop entry, AppStream, install
 deb="$(scripts/package.sh | tail -n 1)"
 scripts/check-package.sh "$deb"
 
-echo "== Qt for Windows and the Debian 13 root, made beside the stages above"
+if [[ "$debian" == "Debian 12" && "$(id -u)" == 0 ]]; then
+    echo "== the Debian 13 root and Qt for Windows in it, made beside the stages above"
+else
+    echo "== Qt for Windows, made beside the stages above"
+fi
 prepare_status=0
 wait "$prepared" || prepare_status=$?
 trap - EXIT

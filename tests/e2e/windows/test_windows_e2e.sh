@@ -95,7 +95,8 @@ xdotool windowactivate --sync "$win" key alt+k
 # The window's title still says "Fertig!" from the join before: the target's contents tell when this one is done.
 wait_for '[[ "$(cat neu.bin 2>/dev/null)" == gezogen ]]' ||
     fail "the target named in the save dialog holds '$(cat neu.bin 2>/dev/null)'"
-[[ "$(title_of "$win")" == "Fertig!" ]] || fail "the join into neu.bin did not finish: '$(title_of "$win")'"
+# The bytes are there before the flush, and "Fertig!" only after it.
+wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 20 || fail "the join into neu.bin did not finish: '$(title_of "$win")'"
 [[ -n "$artifacts" ]] && mkdir -p "$artifacts" && import -window root "$artifacts/windows-e2e.png"
 close_windows_app
 
