@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder and runs all of its CTest entries; any failure is the script's.
-#   run-suite.sh BUILD_FOLDER CMAKE_OPTION...
+# Configures and builds one build folder and runs all of its CTest entries; any failure is the script's. With
+# --build it only configures and builds, with --test it only runs the entries of a folder built before.
+#   run-suite.sh [--build | --test] BUILD_FOLDER [CMAKE_OPTION...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=all
+if [[ "$1" == --build || "$1" == --test ]]; then
+    mode="${1#--}"
+    shift
+fi
 dir="$1"
 shift
 jobs="$(nproc)"
-cmake -S . -B "$dir" -G Ninja "$@"
-cmake --build "$dir" -j "$jobs"
+if [[ "$mode" != test ]]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+fi
+[[ "$mode" == build ]] && exit 0
 status=0
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 || status=$?
 # What was skipped, and why, in the words of the test that skipped (Qt Test, GoogleTest and the end-to-end scripts

@@ -26,22 +26,37 @@ else
     scripts/build-qt-windows.sh >"$prepared_log" 2>&1 &
 fi
 prepared=$!
+background=("$prepared")
 # Ended with the command, whichever way it ends.
-trap 'kill "$prepared" 2>/dev/null || true' EXIT
+trap 'kill "${background[@]}" 2>/dev/null || true' EXIT
 
-echo "== $debian: release build"
-# With the package's preprocessor flags (the fortified C library's checks): what they warn of in the package, built
-# as Debian builds packages, without -Werror, is an error here.
-scripts/run-suite.sh build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON \
+# The release and sanitizer builds side by side, before either's tests: compilers beside compilers, never beside the
+# end-to-end tests, which a busy machine makes late.
+# The release build takes the package's preprocessor flags (the fortified C library's checks): what they warn of in
+# the package, built as Debian builds packages, without -Werror, is an error here. The sanitizer build runs the
+# engine's, window and shell suites; the end-to-end tests run in the release stages, once per Debian: under the
+# sanitizers they found nothing the suites here did not.
+echo "== $debian: the release and the AddressSanitizer + UndefinedBehaviorSanitizer builds, side by side"
+sanitize_log="build/test-sanitize-build.log"
+scripts/run-suite.sh --build build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON \
+    -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF -DKETTWERK_E2E=OFF -DKETTWERK_WERROR=ON \
+    >"$sanitize_log" 2>&1 &
+sanitize_build=$!
+background+=("$sanitize_build")
+scripts/run-suite.sh --build build/test-release -DCMAKE_BUILD_TYPE=Release -DKETTWERK_GUI=ON -DKETTWERK_TESTS=ON \
     -DKETTWERK_WERROR=ON "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS)"
+if ! wait "$sanitize_build"; then
+    tail -n 60 "$sanitize_log"
+    echo "the sanitizer build failed; its whole log: $sanitize_log"
+    exit 1
+fi
+echo "== $debian: release build, its tests"
+scripts/run-suite.sh --test build/test-release
 echo "== formatting (.clang-format)"
 cmake --build build/test-release --target check-format
-echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build (the engine's, window and shell suites)"
-# The end-to-end tests run in the release stages, once per Debian: under the sanitizers they found nothing the
-# suites here did not.
+echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build, the engine's, window and shell suites"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    scripts/run-suite.sh build/test-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKETTWERK_SANITIZE=ON -DKETTWERK_GUI=ON \
-        -DKETTWERK_TESTS=ON -DKETTWERK_BENCH=OFF -DKETTWERK_E2E=OFF -DKETTWERK_WERROR=ON
+    scripts/run-suite.sh --test build/test-sanitize
 echo "== $debian: the Debian package (lintian, desktop entry, AppStream, install into a clean $debian root)"
 deb="$(scripts/package.sh | tail -n 1)"
 scripts/check-package.sh "$deb"
