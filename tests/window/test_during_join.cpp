@@ -92,10 +92,21 @@ private:
 class WhenJoinWaits {
 public:
     WhenJoinWaits(TVerkettierenForm& form, int row, const QString& caption, std::function<void()> body)
-        : body_(std::move(body)) {
+        : WhenJoinWaits(
+              [&form, row, caption] { return form.ListBox1->currentRow() == row && form.windowTitle() == caption; },
+              std::move(body)) {}
+    // The join of a list that holds only the row it waits on (a second join, of a pipe dropped alone), whose caption
+    // still names the join before.
+    WhenJoinWaits(TVerkettierenForm& form, std::function<void()> body)
+        : WhenJoinWaits([&form] { return form.ListBox1->count() == 1 && form.ListBox1->currentRow() == 0; },
+                        std::move(body)) {}
+    bool Fired() const { return fired_; }
+
+private:
+    WhenJoinWaits(std::function<bool()> waits, std::function<void()> body) : body_(std::move(body)) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &form, row, caption] {
-            if (form.ListBox1->currentRow() != row || form.windowTitle() != caption) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, waits = std::move(waits)] {
+            if (!waits()) {
                 return;
             }
             timer_.stop();
@@ -104,9 +115,7 @@ public:
         });
         timer_.start();
     }
-    bool Fired() const { return fired_; }
 
-private:
     std::function<void()> body_;
     QTimer timer_;
     bool fired_ = false;
@@ -742,18 +751,11 @@ void DuringJoinTest::sequenceLeftOpenInOneJoinDoesNotReachTheNext() {
         PressAsScreenReader(held.form->Button3);
         held.slow.Release("zwei");
     });
-    QTimer secondJoin;
-    secondJoin.setInterval(5);
-    QObject::connect(&secondJoin, &QTimer::timeout, [&] {
-        if (held.form->ListBox1->count() != 1 || held.form->ListBox1->currentRow() != 0) {
-            return;
-        }
-        secondJoin.stop();
+    const WhenJoinWaits secondJoin(*held.form, [&] {
         TypeKeys(window, {Letter('e')});
         Deliver();
         second.Release("drei");
     });
-    secondJoin.start();
     held.form->Button3->click();
 
     QVERIFY(waits.Fired());
@@ -855,19 +857,12 @@ void DuringJoinTest::closeRequestsAreCountedAgainInAHeldJoin() {
         held.slow.Release("zwei");
     });
     bool askedInTheSecondJoin = true;
-    QTimer secondJoin;
-    secondJoin.setInterval(5);
-    QObject::connect(&secondJoin, &QTimer::timeout, [&] {
-        if (held.form->ListBox1->count() != 1 || held.form->ListBox1->currentRow() != 0) {
-            return;
-        }
-        secondJoin.stop();
+    const WhenJoinWaits secondJoin(*held.form, [&] {
         QWindowSystemInterface::handleCloseEvent<Async>(window);
         WhileOpen(300);
         askedInTheSecondJoin = OpenBoxes() > 0;
         second.Release("drei");
     });
-    secondJoin.start();
     held.form->Button3->click();
 
     QVERIFY(waits.Fired());
