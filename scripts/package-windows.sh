@@ -75,8 +75,24 @@ while IFS= read -r folder; do
     done
     [[ -n "$folder" ]] && echo "RMDir \"\$INSTDIR\\$windows\"" >>"$removes"
 done < <(cd "$portable" && find . -type d | sed 's|^\./\{0,1\}||' | sort -r)
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALLS="$installs" -DREMOVES="$removes" \
-    -DICON="$dir/src/windows-icon/kettwerk-windows.ico" -DLICENSE="$portable/LIZENZ.txt" -DOUTFILE="$out/Kettwerk-$version-Setup.exe" \
-    src/resources/kettwerk-setup.nsi >&2
+#   installer_script OUTFILE [DEFINE...]
+installer_script() {
+    local outfile="$1"
+    shift
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINSTALLS="$installs" -DREMOVES="$removes" \
+        -DICON="$dir/src/windows-icon/kettwerk-windows.ico" -DLICENSE="$portable/LIZENZ.txt" -DOUTFILE="$outfile" \
+        "$@" src/resources/kettwerk-setup.nsi >&2
+}
+# The uninstaller, written by a program of its own (run under wine in a prefix made for it) so that its version
+# resource says what it is; then the installer that carries it.
+source scripts/wine-env.sh "$out/uninstaller-prefix" "$qt"
+uninstaller="$out/Deinstallieren.exe"
+installer_script "$out/uninstaller-maker.exe" -DUNINSTALLER_MAKER -DUNINSTALLER="$(windows_path "$uninstaller")"
+wine_start
+"$wine" "$out/uninstaller-maker.exe" </dev/null >&2 || { wine_stop; echo "The uninstaller could not be written" >&2; exit 1; }
+wine_stop
+rm -rf "$out/uninstaller-prefix" "$out/uninstaller-maker.exe"
+[[ -s "$uninstaller" ]] || { echo "The uninstaller was not written" >&2; exit 1; }
+installer_script "$out/Kettwerk-$version-Setup.exe" -DUNINSTALLER="$uninstaller"
 ls -l "$out"/*.zip "$out"/*.exe >&2
 echo "$out/Kettwerk-$version-Setup.exe"

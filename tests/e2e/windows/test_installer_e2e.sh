@@ -67,8 +67,15 @@ done
 # Explorer's "Senden an" menu, the installing user's.
 sendto="$(find "$WINEPREFIX/drive_c/users" -path '*/SendTo/Kettwerk.lnk' 2>/dev/null | head -n 1)"
 [[ -n "$sendto" ]] || fail "no Send To entry"
-"$wine" reg query "$uninstall_key" /v QuietUninstallString 2>/dev/null | grep -q 'Deinstallieren.exe" /S' ||
-    fail "no uninstall entry"
+# The uninstall entry starts the uninstaller in place, so that whoever starts it waits for it and gets its exit code.
+quiet="$(registry_value "$uninstall_key" QuietUninstallString)"
+[[ "$quiet" == '"C:\Program Files\Kettwerk\Deinstallieren.exe" /S _?=C:\Program Files\Kettwerk' ]] ||
+    fail "the uninstall entry's QuietUninstallString: '$quiet'"
+# The uninstaller's version resource says what it is, and by the same maker.
+strings -el "$folder/Deinstallieren.exe" | grep -A1 -x FileDescription | grep -qx "Kettwerk deinstallieren" ||
+    fail "the uninstaller's FileDescription: $(strings -el "$folder/Deinstallieren.exe" | grep -A1 -x FileDescription)"
+strings -el "$folder/Deinstallieren.exe" | grep -A1 -x CompanyName | grep -qx "Kettwerk-Entwickler" ||
+    fail "the uninstaller's CompanyName: $(strings -el "$folder/Deinstallieren.exe" | grep -A1 -x CompanyName)"
 # The apps list shows the size (in KiB, here some megabytes) and a publisher that is not the product's name.
 size_kib="$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | awk '/EstimatedSize/ { print $NF }' | tr -d '\r')"
 (( size_kib > 1024 )) || fail "the uninstall entry's EstimatedSize is '$size_kib'"
@@ -79,13 +86,16 @@ size_kib="$("$wine" reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | aw
 [[ -z "$(find "$HOME" -name '*Kettwerk*' 2>/dev/null)" ]] || fail "wine wrote into the home: $(find "$HOME" -name '*Kettwerk*')"
 
 # The installed program, as the Start menu starts it. While it runs, neither a new install nor the uninstaller
-# touches its files (silent, they end with 2); the uninstaller runs in place (_?=, which takes no spaces) to give
-# its exit code.
+# touches its files (silent, they end with 2): neither the uninstall entry's quiet command nor the uninstaller
+# started in place by hand.
 start_windows_app "$folder/kettwerk.exe"
 stamp="$(stat -c %Y "$folder/kettwerk.exe")"
 status=0
 "$wine" "$setup" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || status=$?
 ((status == 2)) || fail "an install while Kettwerk runs ended with $status"
+status=0
+windows_command "$quiet" || status=$?
+((status == 2)) || fail "the uninstall entry's quiet uninstall while Kettwerk runs ended with $status"
 status=0
 "$wine" "$folder/Deinstallieren.exe" /S "_?=C:\PROGRA~1\Kettwerk" </dev/null >>"$E2E_WORK/wine.log" 2>&1 || status=$?
 ((status == 2)) || fail "an uninstall while Kettwerk runs ended with $status"
@@ -96,30 +106,87 @@ done
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry went while Kettwerk ran"
 close_windows_app
 
-# The uninstaller copies itself away and runs from there; it is done when the folder is gone.
+# Everything the install made is gone, drive C as it was before it (%TEMP% included): the uninstaller's own file
+# and folder a moment after it ended.
+#   everything_gone_since BEFORE WHAT
+everything_gone_since() {
+    wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after $2: $(cd "$folder" && find . -type f)"
+    [[ ! -e "$shortcut" ]] || fail "the Start menu entry is left after $2"
+    [[ ! -e "$sendto" ]] || fail "the Send To entry is left after $2"
+    ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is left after $2"
+    drive_before="$1"
+    wait_for '[[ "$(cd "$WINEPREFIX/drive_c" && find . | sort)" == "$drive_before" ]]' 20 ||
+        fail "drive C differs after $2: $(diff <(echo "$1") <(cd "$WINEPREFIX/drive_c" && find . | sort) | grep "^[<>]")"
+}
+# Removed by the uninstall entry's quiet command, as a deployment tool runs it: it ends with 0.
+windows_command "$quiet" || fail "the uninstall entry's quiet uninstall ended with $?"
+everything_gone_since "$before" "the uninstall entry's quiet uninstall"
+
+# Installed into a folder of the user's choice whose parent the installer makes, and removed by the uninstaller
+# started by hand without _?= (NSIS then runs a copy of it from %TEMP%): the parent goes too, and nothing of the
+# copy is left.
+folder="$WINEPREFIX/drive_c/Eigene Programme/Kettwerk Test"
+windows_command "\"$(windows_path "$setup")\" /S /D=C:\\Eigene Programme\\Kettwerk Test" ||
+    fail "the silent install into a folder of its own ended with $?"
+[[ -f "$folder/kettwerk.exe" ]] || fail "nothing installed into C:\\Eigene Programme\\Kettwerk Test"
 "$wine" "$folder/Deinstallieren.exe" /S </dev/null >>"$E2E_WORK/wine.log" 2>&1 || fail "the uninstall ended with $?"
-wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after uninstalling: $(cd "$folder" && find . -type f)"
-[[ ! -e "$shortcut" ]] || fail "the Start menu entry is left"
-[[ ! -e "$sendto" ]] || fail "the Send To entry is left"
-! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is left"
-after="$(cd "$WINEPREFIX/drive_c" && find . | sort)"
-diff <(echo "$before") <(echo "$after") | grep '^>' >left.txt && fail "left on drive C: $(cat left.txt)"
+everything_gone_since "$before" "the uninstaller started without _?="
+folder="$WINEPREFIX/drive_c/Program Files/Kettwerk"
 
 # Installed as a user clicks through it: welcome, licence, folder, files; the finish page's "Kettwerk ausführen"
-# (checked) starts the program through Explorer.
+# (checked) starts the program through Explorer. A Kettwerk started while the pages are shown (the portable one)
+# is found when "Installieren" is pressed: the installer asks, installs nothing while it runs, and goes on with
+# "Wiederholen" once it has ended.
 start_installer
-for page in welcome licence folder; do
+for page in welcome licence; do
     sleep 1.5
     xdotool key Return
 done
+sleep 1.5
+start_windows_app "$(dirname "$setup")/Kettwerk/kettwerk.exe"
+xdotool windowactivate --sync "$installer"
+sleep 1
+xdotool key Return
+wait_for '[[ -n "$(question_of)" ]]' 20 || fail "the installer did not ask about the Kettwerk started during its pages"
+sleep 2
+[[ ! -e "$folder/kettwerk.exe" ]] || fail "the installer installed while Kettwerk ran"
+close_windows_app
+xdotool windowactivate --sync "$(question_of)"
+sleep 1
+xdotool key Return
 wait_for '[[ -f "$folder/Deinstallieren.exe" ]]' 60 || fail "the installer clicked through installed nothing"
 sleep 3
 xdotool windowactivate --sync "$installer" key Return
 wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' 60 || fail "the finish page did not start Kettwerk"
 win="$(window_named "Dateien verkettieren")"
 wait_for '! kill -0 "$installer_pid" 2>/dev/null' 20 || fail "the installer did not end after its finish page"
+
 xdotool windowactivate --sync "$win" key alt+F4
 wait_for '[[ -z "$(window_named "Dateien verkettieren")" ]]' 30 || fail "the program started by the finish page did not close"
-"$wine" "$folder/Deinstallieren.exe" /S "_?=C:\PROGRA~1\Kettwerk" </dev/null >>"$E2E_WORK/wine.log" 2>&1 ||
-    fail "the uninstall after the clicked install ended with $?"
+
+# The uninstaller started from the apps list, and a Kettwerk started while its first page is shown: pressing
+# "Deinstallieren" asks, and "Abbrechen" ends it with 2, nothing removed.
+windows_command "$(registry_value "$uninstall_key" UninstallString)" &
+uninstaller_pid=$!
+uninstaller_window() { xdotool search --onlyvisible --name "^Deinstallation von Kettwerk" 2>/dev/null | head -n "${1:-1}"; }
+wait_for '[[ -n "$(uninstaller_window)" ]]' 60 || fail "the uninstaller showed no window"
+uninstaller="$(uninstaller_window)"
+start_windows_app "$(dirname "$setup")/Kettwerk/kettwerk.exe"
+xdotool windowactivate --sync "$uninstaller"
+sleep 1
+xdotool key Return
+wait_for '[[ -n "$(uninstaller_window 2 | grep -vx "$uninstaller")" ]]' 20 ||
+    fail "the uninstaller did not ask about the Kettwerk started during its pages"
+xdotool windowactivate --sync "$(uninstaller_window 2 | grep -vx "$uninstaller")"
+sleep 1
+xdotool key Escape
+status=0
+wait_for '! kill -0 "$uninstaller_pid" 2>/dev/null' 20 || fail "the uninstaller did not end when its question was cancelled"
+wait "$uninstaller_pid" || status=$?
+((status == 2)) || fail "the uninstaller cancelled while Kettwerk ran ended with $status"
+[[ -f "$folder/kettwerk.exe" ]] || fail "the cancelled uninstaller removed kettwerk.exe"
+close_windows_app
+
+windows_command "$quiet" || fail "the uninstall after the clicked install ended with $?"
+wait_for '[[ ! -e "$folder" ]]' 60 || fail "left after the uninstall of the clicked install: $(cd "$folder" && find . -type f)"
 echo "PASS: the Windows installer under wine"

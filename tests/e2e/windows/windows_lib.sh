@@ -71,3 +71,20 @@ close_windows_app() {
 client_size() {
     xwininfo -id "$1" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h }'
 }
+
+# Runs a command line as Windows starts it from the uninstall entry, a shortcut or a deployment tool: through cmd,
+# so that the line reaches the program as written (wine would put quotes around an argument with spaces), and
+# waits for the program. Its exit code is the program's.
+#   windows_command LINE
+windows_command() {
+    local script
+    script="$(mktemp "$E2E_WORK/command-XXXXXX.cmd")"
+    printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$1" >"$script"
+    "$wine" cmd /d /c "$(windows_path "$script")" </dev/null >>"$E2E_WORK/wine.log" 2>&1
+}
+
+# A value of the registry, as REG_SZ holds it.
+#   registry_value KEY NAME
+registry_value() {
+    "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
