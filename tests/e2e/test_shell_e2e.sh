@@ -12,6 +12,10 @@ export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config-xdg"
 mkdir -p "$HOME/Dokumente" "$XDG_CONFIG_HOME"
 printf 'vorher' >"$HOME/Dokumente/teil.001"
 snapshot() { (cd "$HOME" && find . -printf '%p %y %s %T@\n' | sort); }
+# Where the system's font cache is older than a font folder (a fresh Debian 13, where a package touches one after
+# the cache was made), fontconfig writes its own cache into the home of the first program that uses fonts, of
+# whatever kind: that is the machine's, not the program's, so it is made before the look.
+fc-list >/dev/null
 before="$(snapshot)"
 cd "$E2E_WORK"
 "$app" &
