@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,10 @@ struct FileFacts {
     // no bytes to count. False where the layer cannot tell.
     bool missing = false;
 };
+
+// Told, while one source is copied, how many of its bytes are copied so far: after a step of the copy that leaves
+// more to come, so that the share of a big source moves while it is copied.
+using CopiedSoFar = std::function<void(std::uint64_t bytes)>;
 
 // How much one read or write moved, or why it failed.
 struct Transfer {
@@ -111,8 +116,8 @@ public:
     // end after at least the size it had when it was opened, and a read there finds nothing: then nothing is left.
     // A size is a hint, never the end: a network or FUSE file system may report less than a read gives. Otherwise the
     // caller reads the source to its end itself, which finds the end, copies whatever is left, and meets (and reports,
-    // with the right path) any error that stopped the fast way.
-    virtual bool CopyRestInKernel(File& /*source*/, File& /*target*/) { return false; }
+    // with the right path) any error that stopped the fast way. `copied` hears the bytes copied after each step.
+    virtual bool CopyRestInKernel(File& /*source*/, File& /*target*/, const CopiedSoFar& /*copied*/) { return false; }
 };
 
 // The back end of the platform the program runs on.

@@ -23,10 +23,12 @@ std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
 }
 
 // Copies a source to its end. A short read is not the end: pipes and terminals deliver what they have, and only a
-// read of 0 bytes says that nothing more will come.
+// read of 0 bytes says that nothing more will come. After every full block, `copied` hears the source's bytes
+// copied so far, counted from `before` (what the kernel's copy last told of it); a source of one block or less is told
+// of by the join alone, once it is copied.
 void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_view outPath,
-               std::span<std::byte> buffer) {
-    for (;;) {
+               std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied) {
+    for (std::uint64_t bytes = before;;) {
         const Transfer read = in.Read(buffer);
         Check(read.code, inPath);
         if (read.bytes == 0) {
@@ -41,6 +43,10 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
             const Transfer rest = out.Write(buffer.subspan(written.bytes, read.bytes - written.bytes));
             Check(rest.code, outPath);
             throw JoinError(codes::kShortWrite, outPath);
+        }
+        bytes += read.bytes;
+        if (read.bytes == buffer.size()) {
+            copied(bytes);
         }
     }
 }
@@ -128,8 +134,17 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
             }
             throw TargetIsSourceError(target);
         }
-        if (!files.CopyRestInKernel(*in, *out)) {
-            CopyToEnd(*in, path, *out, target, block);
+        // The share moves inside a source too, up to the size it had as the join began: a source that grew since
+        // is counted at that size, so that the share never passes the whole.
+        std::uint64_t inKernel = 0;
+        const CopiedSoFar copied = [&, expected = total ? sizes.each[i] : 0](std::uint64_t bytes) {
+            inKernel = bytes;
+            if (total) {
+                progress.ShowShare(done + std::min(bytes, expected), total);
+            }
+        };
+        if (!files.CopyRestInKernel(*in, *out, copied)) {
+            CopyToEnd(*in, path, *out, target, block, inKernel, copied);
         }
         Check(in->Close(), path);
         progress.SourceCopied(path);

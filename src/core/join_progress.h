@@ -9,9 +9,10 @@ namespace kettwerk {
 
 // Receives what a running join wants the user to see. The join calls these on the thread it runs on (the window
 // runs it on a thread of its own and relays the calls), in a fixed order:
-// ShowShare before the first source; per source MarkSource, then (once the source is copied) SourceCopied (which
-// shows its "Bearbeitet: " text through ShowProgress), RepaintNow and ShowShare; at the end ShowProgress with
-// "Fertig!". A receiver must not throw for ordinary display work; whatever it throws ends the join.
+// ShowShare before the first source; per source MarkSource, ShowShare as often as a step of its copy ends (only a
+// source bigger than a step has any), then (once the source is copied) SourceCopied (which shows its
+// "Bearbeitet: " text through ShowProgress), RepaintNow and ShowShare; at the end ShowProgress with "Fertig!". A
+// receiver must not throw for ordinary display work; whatever it throws ends the join.
 class JoinProgress {
 public:
     virtual ~JoinProgress() = default;
@@ -30,8 +31,8 @@ public:
     // A source is done: what the user should see of it may be painted now, not only when the join ends.
     virtual void RepaintNow() = 0;
     // How much of the join is done: the bytes of the sources copied so far and of all of them, by their sizes as
-    // the join began (done never exceeds total). A total of 0 tells that the share is not known: a source was no
-    // regular file then (a pipe, a device, a missing name), or the list has no bytes at all.
+    // the join began (done never exceeds total, and never goes back). A total of 0 tells that the share is not known: a
+    // source was no regular file then (a pipe, a device, a missing name), or the list has no bytes at all.
     virtual void ShowShare(std::uint64_t done, std::uint64_t total) {
         (void)done;
         (void)total;

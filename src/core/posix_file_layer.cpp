@@ -320,10 +320,10 @@ class PosixFileLayer final : public FileLayer {
 public:
     explicit PosixFileLayer(CopyMethod fastest) : fastest_(fastest) {}
 
-    bool CopyRestInKernel(File& source, File& target) override {
+    bool CopyRestInKernel(File& source, File& target, const CopiedSoFar& copied) override {
         NativeFile* from = source.Native();
         NativeFile* to = target.Native();
-        return fastest_ != CopyMethod::kReadWrite && from && to && CopyInKernel(fastest_, *from, *to);
+        return fastest_ != CopyMethod::kReadWrite && from && to && CopyInKernel(fastest_, *from, *to, copied);
     }
 
     OpenResult OpenTarget(std::u16string_view path) override {

@@ -23,8 +23,10 @@
 namespace kettwerk {
 namespace {
 
-// As much per call as the kernel takes where nothing is reserved; it returns sooner where it must.
-constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
+// As much per step as where nothing is reserved: small enough that the share of a big source moves while it is
+// copied (a step costs one call, nothing measurable beside 64 MiB of data), and the kernel returns sooner where
+// it must.
+constexpr std::size_t kKernelChunk = std::size_t{64} << 20;
 
 // The targets that hold reservations, for an exit that does not wait for the join. A file is added on the join's
 // thread before its first step and removed as it is destroyed, never while its step is taken: the exit's
@@ -48,8 +50,10 @@ struct KernelCopy {
 // the target moves at most `most` bytes, in as many calls as that takes: a small source's copy and the call that
 // finds its end share one. Into a target that reserves ahead a step is small, and blocks are reserved for what it
 // may still copy of the `left` bytes the source is expected to hold: a call that only finds the end needs none.
+// After a step that filled its room, `copied` hears the bytes copied so far, counted from `before`.
 template <typename Call>
-KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left, Call call) {
+KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left, std::uint64_t before,
+                            const CopiedSoFar& copied, Call call) {
     const std::size_t most = reserve ? static_cast<std::size_t>(NativeFile::kReserveStep) : kKernelChunk;
     KernelCopy copy;
     for (;;) {
@@ -68,9 +72,10 @@ KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left
                     room -= static_cast<std::size_t>(moved);
                 }
             } while (moved > 0 && room > 0);
-            if (moved > 0) {
-                continue;
-            }
+        }
+        if (moved > 0) {
+            copied(before + copy.bytes);
+            continue;
         }
         if (moved == 0 || errno != EINTR) {
             copy.atEnd = moved == 0;
@@ -190,7 +195,7 @@ bool SettleTargetsForExit(std::chrono::milliseconds patience) {
     return true;
 }
 
-bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
+bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target, const CopiedSoFar& told) {
     const int in = source.Descriptor();
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();
@@ -199,14 +204,14 @@ bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target) {
     const bool reserve = size > 0 && target.ReservesAhead();
     KernelCopy copied;
     if (fastest == CopyMethod::kCopyFileRange) {
-        copied = CopyWhileItMoves(target, reserve, size, [&](std::size_t most) {
+        copied = CopyWhileItMoves(target, reserve, size, 0, told, [&](std::size_t most) {
             return ::copy_file_range(in, nullptr, out, nullptr, most, 0);
         });
     }
     // Short of the size it had: refused, or a file system that ends copy_file_range early.
     if (copied.bytes < size || fastest == CopyMethod::kSendFile) {
         const std::uint64_t left = size > copied.bytes ? size - copied.bytes : 0;
-        const KernelCopy sent = CopyWhileItMoves(target, reserve, left,
+        const KernelCopy sent = CopyWhileItMoves(target, reserve, left, copied.bytes, told,
                                                  [&](std::size_t most) { return ::sendfile(out, in, nullptr, most); });
         copied = {copied.bytes + sent.bytes, sent.atEnd};
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "copy_method.h"
+#include "file_layer.h"
 
 namespace kettwerk {
 
@@ -76,7 +77,7 @@ private:
 // fill is given back when the target is flushed or closed. Returns true only when the kernel reported the source's end
 // after at least the size it had when opened and a read there finds nothing more (the size a file system reports
 // may be short of what it holds); whatever it leaves is the caller's read loop's, which also meets and reports
-// any error that stopped it.
-bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target);
+// any error that stopped it. After each step that leaves more to copy, `copied` hears the bytes copied so far.
+bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target, const CopiedSoFar& copied);
 
 }  // namespace kettwerk

@@ -41,7 +41,13 @@ void ProgressRelay::Push(Call call) {
         // The window is woken at most once a paint interval; within one, the delivery that follows the last
         // one comes by itself.
         wake = calls_.empty() && Now() - lastDelivery_.load(std::memory_order_relaxed) >= kPaintIntervalNs;
-        calls_.push_back(std::move(call));
+        // A share told inside a big source replaces the one before it that the window has not yet seen: only the
+        // latest is worth showing.
+        if (call.kind == Kind::kShare && !calls_.empty() && calls_.back().kind == Kind::kShare) {
+            calls_.back() = std::move(call);
+        } else {
+            calls_.push_back(std::move(call));
+        }
     }
     // One wake-up for any number of calls that pile up before the window gets to them. The relay outlives
     // the join; a delivery that comes after the last one finds nothing to do.

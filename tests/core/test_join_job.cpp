@@ -44,6 +44,37 @@ TEST(JoinJobTest, TellsTheShareDoneInBytes) {
     EXPECT_THAT(missing.shares, ElementsAre(Share{0, 8}, Share{3, 8}));
 }
 
+class ShareInsideTest : public ::testing::TestWithParam<CopyMethod> {};
+
+// A big source moves the share while it is copied, by every way of copying (each step of the kernel's copy and
+// each block of the loop), never backwards and never past the whole; a small one is told of once, when it is
+// copied. Bigger than a step of the kernel's copy where nothing is reserved (64 MiB).
+TEST_P(ShareInsideTest, BigSourceMovesTheShareWhileItIsCopied) {
+    TempDir dir;
+    const std::string big = Pattern((std::size_t{65} << 20) + 7, 3);
+    const auto a = dir.Write("gross.001", big);
+    const auto b = dir.Write("klein.002", "k");
+    RecordingProgress progress;
+    JoinJob(dir.U16("ziel"), {a, b}, progress, LayerFor(GetParam()));
+
+    const std::uint64_t total = big.size() + 1;
+    ASSERT_GE(progress.shares.size(), 4u);
+    using Share = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_EQ(progress.shares.front(), (Share{0, total}));
+    // The big source's end and the small one's, each told once after it is copied.
+    EXPECT_EQ(progress.shares[progress.shares.size() - 2], (Share{big.size(), total}));
+    EXPECT_EQ(progress.shares.back(), (Share{total, total}));
+    for (std::size_t i = 1; i + 2 < progress.shares.size(); ++i) {
+        EXPECT_GT(progress.shares[i].first, progress.shares[i - 1].first) << "share " << i;
+        EXPECT_LT(progress.shares[i].first, big.size()) << "share " << i;
+        EXPECT_EQ(progress.shares[i].second, total);
+    }
+    EXPECT_EQ(dir.Read("ziel"), big + "k");
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ShareInsideTest, kEveryCopyMethod,
+                         [](const auto& info) { return std::string(CopyMethodName(info.param)); });
+
 class EmptyListTest : public ::testing::TestWithParam<bool> {};
 
 // An empty list is a join of nothing: the target is made, or emptied where it was, and the join is done.

@@ -99,4 +99,24 @@ wait_for 'grep -qx aus "$dir/starter.log"' 10 || fail "launcher: heard $(cat "$d
 sed '/^aus$/q' "$dir/starter.log" | awk 'NR == 1 && $0 != "an 0" { bad = 1 } /^an / { if ($2 < last) bad = 1; last = $2 }
     /^aus$/ { ended = 1 } END { exit !(ended && last == 1 && !bad) }' ||
     fail "launcher: the share was shown as $(tr '\n' '|' <"$dir/starter.log")"
+
+# One big part (768 MiB, without blocks of its own) moves the share while it is copied: the dock hears shares
+# between 0 and 1 before the join ends, not 0 until the part is done.
+heard_before="$(wc -l <"$dir/starter.log")"
+truncate -s 768M "$dir/gross.001"
+xdotool key alt+l alt+d
+type_into_window "Öffnen" "$dir/gross.001"
+xdotool key Return
+wait_for '[[ -z "$(window_named "Öffnen")" ]]' || fail "the open dialog did not close"
+xdotool windowactivate --sync "$win" key alt+k
+wait_for '[[ "$(size_of "$dir/gross")" == 805306368 ]]' 60 || fail "launcher: the join of one big part did not run"
+sleep 1
+xdotool key alt+l alt+k
+# The join's lines: from its first share to the "aus" after it.
+big_join() { tail -n +"$((heard_before + 1))" "$dir/starter.log" | sed -n '/^an /,/^aus$/p'; }
+wait_for 'big_join | grep -qx aus' 10 || fail "launcher: after the big part heard $(big_join | tr '\n' '|')"
+big_join | awk 'NR == 1 && $0 != "an 0" { bad = 1 } /^an / { if ($2 < last) bad = 1; last = $2; if ($2 > 0 && $2 < 1) between++ }
+    END { exit !(between >= 2 && last == 1 && !bad) }' ||
+    fail "launcher: the big part's share was shown as $(big_join | tr '\n' '|')"
+rm -f "$dir/gross.001" "$dir/gross"
 echo "1 passed, 0 failed"
