@@ -102,6 +102,8 @@ public:
     virtual OpenResult OpenSource(std::u16string_view path) = 0;
     // The identity of the regular file that path names now, found without opening it (opening a pipe can block).
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path) = 0;
+    // Removes the file the path names: a stopped join's target, once it is closed.
+    virtual IoCode Remove(std::u16string_view path) = 0;
     // The size of the regular file that path names now, found the same way; nothing for anything else (a pipe, a
     // device, a folder, a missing name) and where the layer cannot tell.
     virtual std::optional<std::uint64_t> SizeOf(std::u16string_view /*path*/) { return std::nullopt; }

@@ -26,6 +26,17 @@ private:
     std::u16string message_;
 };
 
+// How a join that was asked to stop ends: neither a failure nor "Fertig!". Says whether the target was removed.
+class JoinStopped : public std::exception {
+public:
+    explicit JoinStopped(bool targetRemoved) : targetRemoved_(targetRemoved) {}
+    bool TargetRemoved() const noexcept { return targetRemoved_; }
+    const char* what() const noexcept override { return "join stopped"; }
+
+private:
+    bool targetRemoved_;
+};
+
 // Code of the refusal to join a file into itself. It is no Windows system error number (those are never
 // negative), so it cannot be mistaken for one.
 inline constexpr IoCode kTargetIsSourceCode = -1;

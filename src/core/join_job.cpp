@@ -27,8 +27,11 @@ std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
 // copied so far, counted from `before` (what the kernel's copy last told of it); a source of one block or less is told
 // of by the join alone, once it is copied.
 void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_view outPath,
-               std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied) {
+               std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied, const JoinStop* stop) {
     for (std::uint64_t bytes = before;;) {
+        if (stop && stop->Asked()) {
+            throw JoinStopped(false);  // what happens to the target is the join's to decide
+        }
         const Transfer read = in.Read(buffer);
         Check(read.code, inPath);
         if (read.bytes == 0) {
@@ -95,12 +98,30 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     JoinJob(target, sources, progress, SystemFileLayer());
 }
 
-void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress, FileLayer& files) {
+namespace {
+
+// A stopped join's target, which the join created or emptied: closed, and removed when it is a regular file (its
+// identity known; standard output, pipes and devices have none) and its name still names that file. Whether it
+// was removed.
+bool RemoveStoppedTarget(std::u16string_view target, File& out, const std::optional<FileIdentity>& id,
+                         FileLayer& files) {
+    (void)out.Close();
+    return !target.empty() && id && files.IdentityOf(target) == id && files.Remove(target) == kIoOk;
+}
+
+}  // namespace
+
+void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress, FileLayer& files,
+             const JoinStop* stop) {
     // From free memory, not the stack, and before any file is touched: running out of memory then costs nothing.
     const auto buffer = std::make_unique_for_overwrite<std::byte[]>(kBlockSize);
     const std::span<std::byte> block(buffer.get(), kBlockSize);
 
     OpenResult opened = files.OpenTarget(target);
+    // The open of a pipe nobody reads waits until a stop breaks it off.
+    if (opened.code != kIoOk && stop && stop->Asked()) {
+        throw JoinStopped(false);
+    }
     const bool created = opened.created;
     const auto out = OpenOrThrow(std::move(opened), target);
     const auto targetId = out->Identity();
@@ -112,52 +133,71 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     const SourceSizes sizes = LookUpSources(*paths, sources.size(), !created && !emptyWhenOpened, targetId, target);
     Check(out->Empty(), target);
 
-    const std::uint64_t total = sizes.total;
-    std::uint64_t done = 0;
-    progress.ShowShare(0, total);
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        progress.MarkSource(i);
-        const std::u16string& path = sources[i];
-        const auto in = OpenOrThrow(paths->Open(i), path);
-        // Reading the target as a source would read back what this join writes, without end. Every source is
-        // compared on the descriptor that is read, whatever the target held: a path can come to name the target
-        // after it was looked up (a link made while an earlier source is copied).
-        if (targetId && in->Identity() == targetId) {
-            // A source that reaches a target this join created did not exist when the join started (a name
-            // without extension proposes itself): it is missing.
-            if (created) {
-                throw JoinError(codes::kFileNotFound, path);
+    // From here on the target is this join's own, created or emptied by it: a stop removes it. Whatever failed
+    // once a stop was asked (a read it broke off) is the stop.
+    try {
+        const std::uint64_t total = sizes.total;
+        std::uint64_t done = 0;
+        progress.ShowShare(0, total);
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (stop && stop->Asked()) {
+                throw JoinStopped(false);
             }
-            // A refusal says that the target keeps its contents: one that was empty is made empty again.
-            if (emptyWhenOpened) {
-                Check(out->Empty(), target);
+            progress.MarkSource(i);
+            const std::u16string& path = sources[i];
+            const auto in = OpenOrThrow(paths->Open(i), path);
+            // Reading the target as a source would read back what this join writes, without end. Every source is
+            // compared on the descriptor that is read, whatever the target held: a path can come to name the target
+            // after it was looked up (a link made while an earlier source is copied).
+            if (targetId && in->Identity() == targetId) {
+                // A source that reaches a target this join created did not exist when the join started (a name
+                // without extension proposes itself): it is missing.
+                if (created) {
+                    throw JoinError(codes::kFileNotFound, path);
+                }
+                // A refusal says that the target keeps its contents: one that was empty is made empty again.
+                if (emptyWhenOpened) {
+                    Check(out->Empty(), target);
+                }
+                throw TargetIsSourceError(target);
             }
-            throw TargetIsSourceError(target);
-        }
-        // The share moves inside a source too, up to the size it had as the join began: a source that grew since
-        // is counted at that size, so that the share never passes the whole.
-        std::uint64_t inKernel = 0;
-        const CopiedSoFar copied = [&, expected = total ? sizes.each[i] : 0](std::uint64_t bytes) {
-            inKernel = bytes;
+            // The share moves inside a source too, up to the size it had as the join began: a source that grew since
+            // is counted at that size, so that the share never passes the whole.
+            std::uint64_t inKernel = 0;
+            // A step of the copy is also where a stop is taken.
+            const CopiedSoFar copied = [&, expected = total ? sizes.each[i] : 0](std::uint64_t bytes) {
+                if (stop && stop->Asked()) {
+                    throw JoinStopped(false);
+                }
+                inKernel = bytes;
+                if (total) {
+                    progress.ShowShare(done + std::min(bytes, expected), total);
+                }
+            };
+            if (!files.CopyRestInKernel(*in, *out, copied)) {
+                CopyToEnd(*in, path, *out, target, block, inKernel, copied, stop);
+            }
+            Check(in->Close(), path);
+            progress.SourceCopied(path);
+            progress.RepaintNow();
             if (total) {
-                progress.ShowShare(done + std::min(bytes, expected), total);
+                done += sizes.each[i];
+                progress.ShowShare(done, total);
             }
-        };
-        if (!files.CopyRestInKernel(*in, *out, copied)) {
-            CopyToEnd(*in, path, *out, target, block, inKernel, copied);
         }
-        Check(in->Close(), path);
-        progress.SourceCopied(path);
-        progress.RepaintNow();
-        if (total) {
-            done += sizes.each[i];
-            progress.ShowShare(done, total);
+        if (stop && stop->Asked()) {
+            throw JoinStopped(false);
         }
+        // "Fertig!" is what users delete the parts after: the bytes must be on the target's disk by then, and a
+        // failing write-back is a failure of the join.
+        Check(out->Flush(), target);
+        Check(out->Close(), target);
+    } catch (...) {
+        if (stop && stop->Asked()) {
+            throw JoinStopped(RemoveStoppedTarget(target, *out, targetId, files));
+        }
+        throw;
     }
-    // "Fertig!" is what users delete the parts after: the bytes must be on the target's disk by then, and a
-    // failing write-back is a failure of the join.
-    Check(out->Flush(), target);
-    Check(out->Close(), target);
     progress.ShowProgress(u"Fertig!");
 }
 

@@ -17,6 +17,7 @@
 #include "errno_codes.h"
 #include "file_layer.h"
 #include "io_codes.h"
+#include "join_stop.h"
 #include "posix_kernel_copy.h"
 #include "utf.h"
 
@@ -42,7 +43,7 @@ bool WaitUntilReady(int fd, short events) {
         if (::poll(&watched, 1, -1) >= 0) {
             return true;
         }
-        if (errno != EINTR) {
+        if (errno != EINTR || StopAskedOnThisThread()) {
             return false;
         }
     }
@@ -118,7 +119,8 @@ public:
             if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd_, POLLIN)) {
                 continue;
             }
-            if (errno != EINTR) {
+            // Broken off for a stop: the join asked to stop learns of it from the failed read.
+            if (errno != EINTR || StopAskedOnThisThread()) {
                 return {LastError(), 0};
             }
         }
@@ -143,7 +145,7 @@ public:
             if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd_, POLLOUT)) {
                 continue;
             }
-            if (errno != EINTR) {
+            if (errno != EINTR || StopAskedOnThisThread()) {
                 return {LastWriteError(), 0};
             }
         }
@@ -223,7 +225,7 @@ int Open(const char* name, int flags) {
     int fd;
     do {
         fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && !StopAskedOnThisThread());  // a pipe nobody opens waits in open
     if (fd >= 0 && fd <= STDERR_FILENO) {
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         const int saved = errno;
@@ -357,6 +359,13 @@ public:
     }
 
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override { return FactsOf(path).identity; }
+    IoCode Remove(std::u16string_view path) override {
+        const auto name = SystemPath(path);
+        if (!name) {
+            return codes::kInvalidName;
+        }
+        return ::unlink(name->c_str()) == 0 ? kIoOk : LastError();
+    }
     std::optional<std::uint64_t> SizeOf(std::u16string_view path) override { return FactsOf(path).size; }
     FileFacts FactsOf(std::u16string_view path) override { return FactsFrom(StatOf(path)); }
 

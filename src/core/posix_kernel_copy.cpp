@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "file_layer.h"
+#include "join_stop.h"
 
 namespace kettwerk {
 namespace {
@@ -77,7 +78,7 @@ KernelCopy CopyWhileItMoves(NativeFile& target, bool reserve, std::uint64_t left
             copied(before + copy.bytes);
             continue;
         }
-        if (moved == 0 || errno != EINTR) {
+        if (moved == 0 || errno != EINTR || StopAskedOnThisThread()) {
             copy.atEnd = moved == 0;
             return copy;
         }

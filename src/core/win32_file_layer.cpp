@@ -240,6 +240,14 @@ public:
         return OpenForJoin(path, STD_INPUT_HANDLE, GENERIC_READ, OPEN_EXISTING);
     }
 
+    IoCode Remove(std::u16string_view path) override {
+        std::wstring name;
+        if (!SystemPath(path, name)) {
+            return codes::kInvalidName;
+        }
+        return ::DeleteFileW(name.c_str()) ? kIoOk : LastError();
+    }
+
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override {
         if (path.empty()) {
             return DiskFileIdentity(::GetStdHandle(STD_INPUT_HANDLE));

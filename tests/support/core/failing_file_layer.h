@@ -26,6 +26,7 @@ public:
     OpenResult OpenTarget(std::u16string_view path) override;
     OpenResult OpenSource(std::u16string_view path) override;
     std::optional<FileIdentity> IdentityOf(std::u16string_view path) override;
+    IoCode Remove(std::u16string_view path) override { return SystemFileLayer().Remove(path); }
 
     // Files opened through the layer that are still open.
     int OpenFiles() const;
