@@ -23,6 +23,21 @@ root="$(mktemp -d)"
 trap 'rm -rf "$contents" "$contents.compose" "$contents.hints" "$root" "$root.log"' EXIT
 dpkg-deb -x "$deb" "$contents"
 desktop-file-validate "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop"
+# Launchers search the desktop entry's keywords, software centres the metadata's: both say the same words.
+desktop_keywords() { sed -n "s/^Keywords$1=//p" "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop" | tr ';' '\n' | sed '/^$/d'; }
+metainfo_keywords() {
+    python3 -c 'import sys, xml.etree.ElementTree as t
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+for k in t.parse(sys.argv[1]).getroot().iter("keyword"):
+    if k.get(lang, "") == sys.argv[2]: print(k.text)' "$contents"/usr/share/metainfo/de.kettwerk.kettwerk.metainfo.xml "$1"
+}
+for lang in "" de; do
+    if [[ "$(desktop_keywords "${lang:+[$lang]}")" != "$(metainfo_keywords "$lang")" ]]; then
+        echo "The keywords${lang:+ ($lang)} differ: desktop entry $(desktop_keywords "${lang:+[$lang]}" | paste -sd,)," \
+            "metadata $(metainfo_keywords "$lang" | paste -sd,)" >&2
+        exit 1
+    fi
+done
 # The picture for software centres, read as its viewer reads it: the German window, framed, during a join.
 python3 tests/e2e/windows/read_captions.py "$contents/usr/share/kettwerk/bildschirmfoto.png" "Bearbeitet:" \
     "Dateien hinzufügen" "Liste löschen" "Zieldatei festlegen" "Verkettieren" "/Urlaub.mkv"

@@ -13,9 +13,9 @@ namespace {
 // One question at a time: a further request while it is open brings it forward and asks nothing more.
 QPointer<QMessageBox> openQuestion;
 
-}  // namespace
-
-bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) {
+// One of the questions during a join: "Nein" the default and Escape's, "Ja" what the caller then does.
+bool AskDuringJoin(QWidget* owner, const QString& question, const QString& consequence,
+                   const std::function<bool()>& joinEnded) {
     if (openQuestion) {
         openQuestion->raise();
         openQuestion->activateWindow();
@@ -25,12 +25,11 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
         return false;
     }
     LeaveOutIconPathsNotWorthSearching();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kettwerk"),
-                    QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?"),
-                    QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kettwerk"), question, QMessageBox::Yes | QMessageBox::No,
+                    owner);
     // Its own label, not a second line of the first: screen readers read an alert's labels, but not one with a
     // line break in it (Orca 43 and 48 said only the box and its button).
-    box.setInformativeText(QStringLiteral("Die Zieldatei bleibt dann unvollständig."));
+    box.setInformativeText(consequence);
     box.setDefaultButton(QMessageBox::No);
     UseSystemIcon(box);
     box.setEscapeButton(QMessageBox::No);
@@ -50,4 +49,16 @@ bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) 
     box.show();
     answered.exec();
     return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool AskToEndDuringJoin(QWidget* owner, const std::function<bool()>& joinEnded) {
+    return AskDuringJoin(owner, QStringLiteral("Die Verkettung läuft noch. Soll Kettwerk jetzt beendet werden?"),
+                         QStringLiteral("Die Zieldatei bleibt dann unvollständig."), joinEnded);
+}
+
+bool AskToStopJoin(QWidget* owner, const std::function<bool()>& joinEnded) {
+    return AskDuringJoin(owner, QStringLiteral("Soll die Verkettung abgebrochen werden?"),
+                         QStringLiteral("Die unvollständige Zieldatei wird dann gelöscht."), joinEnded);
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <new>
 
@@ -55,9 +56,23 @@ BackgroundJoin::~BackgroundJoin() {
     runningJoin.store(nullptr);
 }
 
+void BackgroundJoin::Stop() {
+    stop_.Ask();
+    if (!askAgain_) {
+        askAgain_ = std::make_unique<QTimer>();
+        QObject::connect(askAgain_.get(), &QTimer::timeout, [this] {
+            if (!Ended()) {
+                stop_.Ask();
+            }
+        });
+        askAgain_->start(20);
+    }
+}
+
 void BackgroundJoin::Run() {
     try {
-        kettwerk::JoinJob(target_, sources_, *relay_, files_);
+        const kettwerk::JoinStop::OnThisThread stoppable(stop_);
+        kettwerk::JoinJob(target_, sources_, *relay_, files_, &stop_);
     } catch (...) {
         failure_ = std::current_exception();
     }

@@ -7,11 +7,13 @@
 
 #include "file_layer.h"
 #include "join_progress.h"
+#include "join_stop.h"
 #include "source_list.h"
 
 class QAbstractEventDispatcher;
 class QObject;
 class QThread;
+class QTimer;
 
 class ProgressRelay;
 
@@ -38,6 +40,9 @@ public:
     void Wait();
     // The join's thread has done its work; its last progress calls may still be on their way.
     bool Ended() const { return ended_.load(std::memory_order_acquire); }
+    // Asks the join to stop (JoinStop), and asks again every few milliseconds until it has ended: the first ask
+    // may come just before the join begins to wait in a call. Wait() then throws kettwerk::JoinStopped.
+    void Stop();
 
 private:
     void Run();
@@ -50,4 +55,6 @@ private:
     std::unique_ptr<QThread> thread_;
     std::exception_ptr failure_;
     std::atomic<bool> ended_{false};
+    kettwerk::JoinStop stop_;
+    std::unique_ptr<QTimer> askAgain_;
 };

@@ -220,6 +220,19 @@ void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
     });
 }
 
+// Escape alone asks to stop the join at once: waiting with the rest, it would come when there is nothing left to
+// stop. Its repeats and its release go with it.
+bool HeldInput::TakeStopKey(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier) {
+        return false;
+    }
+    if (key.type() == QEvent::KeyRelease || key.isAutoRepeat()) {
+        return std::exchange(stopKeyTaken_, stopKeyTaken_ && key.isAutoRepeat());
+    }
+    stopKeyTaken_ = takesStop_ && takesStop_();
+    return stopKeyTaken_;
+}
+
 bool HeldInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == blockingModal_ && event->type() == QEvent::Hide) {
         blockingModal_->removeEventFilter(this);
@@ -240,6 +253,9 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
             if (!atWindow) {
                 return false;
+            }
+            if (TakeStopKey(*static_cast<QKeyEvent*>(event))) {
+                return true;
             }
             if (event->type() == QEvent::KeyPress) {
                 CloseInputMethod();

@@ -66,6 +66,9 @@ public:
     // A request to close the window while it is busy goes to `takes` first; one it does not take waits in the
     // queue (one at most: once it is handed on, the window closes).
     void OnCloseRequest(std::function<bool()> takes) { takesClose_ = std::move(takes); }
+    // Escape pressed while the window is busy goes to `takes` (a request to stop the join); one it takes is not
+    // held, nor is its release.
+    void OnStopRequest(std::function<bool()> takes) { takesStop_ = std::move(takes); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +84,7 @@ private:
     bool InWindow(QObject* object) const;
     bool HoldInputEvent(QObject* watched, QEvent* event);
     bool IsRepeat(const QKeyEvent& key);
+    bool TakeStopKey(const QKeyEvent& key);
     void HoldEvent(QObject* receiver, const QEvent* event);
     std::shared_ptr<Press> PressOf(const QEvent* event);
     void HandOnKey(QObject* receiver, QKeyEvent* key);
@@ -105,5 +109,7 @@ private:
     std::map<int, KeyState> keysDown_;  // keys of the busy time, by scan code
     QPointer<QWidget> blockingModal_;   // the modal window whose end RunHeld waits for
     std::function<bool()> takesClose_;
+    std::function<bool()> takesStop_;
+    bool stopKeyTaken_ = false;  // the Escape whose release is not held either
     DeadKeys deadKeys_;
 };

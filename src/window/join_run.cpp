@@ -44,6 +44,24 @@ void JoinRun::AskToEndNow() {
     }
 }
 
+bool JoinRun::TakeStopRequest() {
+    if (!Running()) {
+        return false;
+    }
+    // From the event loop, as the question after a second close.
+    QMetaObject::invokeMethod(window_, [this] { AskToStopNow(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void JoinRun::AskToStopNow() {
+    BackgroundJoin* const asked = running_;
+    // A "Ja" that comes after the join ended stops nothing: the question went by itself then, or the join it was
+    // about is gone.
+    if (AskToStopJoin(window_, [this] { return !Running(); }) && running_ == asked && Running()) {
+        running_->Stop();
+    }
+}
+
 void JoinRun::SystemAskedToEnd() {
     if (Running() && systemRequests_++ > 0) {
         EndNow();

@@ -30,10 +30,14 @@ public:
     bool TakeCloseRequest();
     // A request to end from the system: the second one during a join ends the program at once.
     void SystemAskedToEnd();
+    // The user's Escape while the window is busy: during a join it is taken (true) and asks whether to stop the
+    // join, stopping it on "Ja".
+    bool TakeStopRequest();
 
 private:
     bool Running() const;
     void AskToEndNow();
+    void AskToStopNow();
     [[noreturn]] static void EndNow();
 
     QWidget* window_;

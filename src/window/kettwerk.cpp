@@ -22,6 +22,7 @@
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_display.h"
+#include "join_error.h"
 #include "join_run.h"
 #include "part_lookup.h"
 #include "path_limit.h"
@@ -57,6 +58,7 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
       join_(std::make_unique<JoinRun>(this, *held_)),
       parts_(std::make_unique<PartLookup>(*held_, nullptr)) {
     held_->OnCloseRequest([this] { return join_->TakeCloseRequest(); });
+    held_->OnStopRequest([this] { return join_->TakeStopRequest(); });
     CreateComponents();
     AdaptToDensity();
     SetUpKeyboard();
@@ -104,10 +106,11 @@ void TVerkettierenForm::CreateComponents() {
     // Screen readers name a control after its label; the list has no visible one.
     EditLabel->setBuddy(LabeledEdit1);
     ListBox1->setAccessibleName(QStringLiteral("Quelldateien"));
-    // The list's rows are edited with the keyboard (Entf, Strg+Pfeil) and by dragging a row within the list; its
-    // hint is the first chosen path, so the keys are told to screen readers here.
+    // The list's rows are edited with the keyboard (Entf, Strg+Pfeil) and by dragging a row within the list, and
+    // Escape stops a join; its hint is the first chosen path, so the keys are told to screen readers here.
     ListBox1->setAccessibleDescription(
-        QStringLiteral("Entf entfernt die markierte Datei, Strg+Pfeil hoch und Strg+Pfeil runter verschieben sie"));
+        QStringLiteral("Entf entfernt die markierte Datei, Strg+Pfeil hoch und Strg+Pfeil runter verschieben sie. "
+                       "Esc bricht eine laufende Verkettung ab"));
     ListBox1->setDragEnabled(true);
     ListBox1->TellPastPressesBy([this] { return held_->HandingOnPastPress(); });
 
@@ -206,6 +209,10 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     display_->JoinStarted();
     try {
         join_->Run(LabeledEdit1->text().toStdU16String(), std::move(sources), *this);
+    } catch (const kettwerk::JoinStopped& stopped) {
+        // Stopped by the user: no failure to report, and nothing is done.
+        display_->ShowProgress(stopped.TargetRemoved() ? u"Verkettung abgebrochen, Zieldatei gelöscht"
+                                                       : u"Verkettung abgebrochen");
     } catch (...) {
         failure = std::current_exception();
     }

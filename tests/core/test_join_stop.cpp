@@ -87,7 +87,8 @@ struct TargetCase {
 class StoppedTargetTest : public ::testing::TestWithParam<TargetCase> {};
 
 // Stopped before its second source: a target the join created or emptied goes; a file that took the target's
-// name meanwhile is another user's and stays as it is.
+// name meanwhile is another user's and stays as it is. (Windows lets nobody rename a file the join holds open:
+// there the name still names the join's own target, which goes.)
 TEST_P(StoppedTargetTest, GoesOnlyWhenItIsTheJoinsOwn) {
     const TargetCase& c = GetParam();
     TempDir dir;
@@ -96,19 +97,26 @@ TEST_P(StoppedTargetTest, GoesOnlyWhenItIsTheJoinsOwn) {
     if (c.before) {
         dir.Write("ziel", c.before);
     }
+    bool replaced = false;
     StoppingProgress progress([&](const StoppingProgress& progress) {
         if (progress.calls.size() < 2) {
             return false;
         }
         if (c.replacedMeanwhile) {
-            std::filesystem::rename(dir.At("ziel"), dir.At("ziel.alt"));
-            dir.Write("ziel", "ein anderer");
+            std::error_code refused;
+            std::filesystem::rename(dir.At("ziel"), dir.At("ziel.alt"), refused);
+            replaced = !refused;
+            if (replaced) {
+                dir.Write("ziel", "ein anderer");
+            }
         }
         return true;
     });
-    EXPECT_EQ(StoppedJoin(dir.U16("ziel"), {a, b}, SystemFileLayer(), progress), c.removed);
-    EXPECT_EQ(std::filesystem::exists(dir.At("ziel")), !c.removed);
-    if (c.replacedMeanwhile) {
+    const std::optional<bool> reported = StoppedJoin(dir.U16("ziel"), {a, b}, SystemFileLayer(), progress);
+    const bool removed = c.removed || (c.replacedMeanwhile && !replaced);
+    EXPECT_EQ(reported, removed);
+    EXPECT_EQ(std::filesystem::exists(dir.At("ziel")), !removed);
+    if (replaced) {
         EXPECT_EQ(dir.Read("ziel"), "ein anderer");
     }
 }

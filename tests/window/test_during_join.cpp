@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "confirmed_box.h"
@@ -243,6 +244,9 @@ private slots:
     void secondCloseRequestAsksWhetherToEndNow_data();
     void secondCloseRequestAsksWhetherToEndNow();
     void quitDuringTheJoinLeavesTheWaitIdleAndAnswering();
+    void escapeDuringTheJoinAsksWhetherToStop_data();
+    void escapeDuringTheJoinAsksWhetherToStop();
+    void escapeWithoutAJoinAsksNothing();
 };
 
 // The list [eins, held pipe, drei] is joined into ziel. During the join: Alt+K, a click on "Liste löschen", a
@@ -955,6 +959,87 @@ void DuringJoinTest::secondCloseRequestAsksWhetherToEndNow() {
     QVERIFY2(stayedAfterThirdClose, "a close request while the question was open closed or asked again");
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
     QTRY_VERIFY(!held.form->isVisible());
+}
+
+void PressEscape(QWindow* window) {
+    QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+}
+
+enum class StopAnswer { Nein, Ja, JoinEndsFirst };
+
+void DuringJoinTest::escapeDuringTheJoinAsksWhetherToStop_data() {
+    QTest::addColumn<StopAnswer>("answer");
+    QTest::newRow("Nein: the join goes on") << StopAnswer::Nein;
+    QTest::newRow("Ja: stopped, the target removed") << StopAnswer::Ja;
+    QTest::newRow("the join ends first: the question goes by itself") << StopAnswer::JoinEndsFirst;
+}
+
+// Escape during a join is not held: it asks at once whether to stop, and only "Ja" stops, breaking off the read
+// the join waits in. A stopped join removes the target it made and says so in the caption, with no box; the list
+// stays as it was, and a key typed during the join is handed on after it, as after any join.
+void DuringJoinTest::escapeDuringTheJoinAsksWhetherToStop() {
+    QFETCH(StopAnswer, answer);
+    HeldJoin held;
+    QVERIFY(held.Ready());
+    held.form->LabeledEdit1->setFocus();
+    const QString target = held.form->LabeledEdit1->text();
+
+    QWindow* window = held.form->windowHandle();
+    const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QWindowSystemInterface::handleKeyEvent<Async>(window, QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        PressEscape(window);
+    });
+    QString question;
+    bool wentByItself = false;
+    const WhenWindowOpens<QMessageBox> asks([&](QMessageBox* box) {
+        question = box->text() + u'|' + box->informativeText() + u'|' +
+                   (box->defaultButton() == box->button(QMessageBox::No) ? "Nein" : "?");
+        switch (answer) {
+            case StopAnswer::Nein:
+                box->button(QMessageBox::No)->click();
+                held.slow.Release("zwei");
+                break;
+            case StopAnswer::Ja:
+                box->button(QMessageBox::Yes)->click();
+                break;
+            case StopAnswer::JoinEndsFirst: {
+                const QPointer<QMessageBox> open(box);
+                held.slow.Release("zwei");
+                QTRY_VERIFY_WITH_TIMEOUT(!open || !open->isVisible(), 3000);
+                wentByItself = true;
+                break;
+            }
+        }
+    });
+    held.form->Button3->click();
+
+    QVERIFY(waits.Fired());
+    QVERIFY(asks.Fired());
+    QCOMPARE(question, QStringLiteral("Soll die Verkettung abgebrochen werden?|"
+                                      "Die unvollständige Zieldatei wird dann gelöscht.|Nein"));
+    QCOMPARE(held.form->ListBox1->count(), 2);
+    QTRY_COMPARE(held.form->LabeledEdit1->text(), target + "x");
+    QCOMPARE(OpenBoxes(), 0);
+    if (answer == StopAnswer::Ja) {
+        QVERIFY(!std::filesystem::exists(held.dir.At("ziel")));
+        QTRY_COMPARE(held.form->windowTitle(), QStringLiteral("Verkettung abgebrochen, Zieldatei gelöscht"));
+    } else {
+        QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
+        QTRY_COMPARE(held.form->windowTitle(), QStringLiteral("Fertig!"));
+        QCOMPARE(wentByItself, answer == StopAnswer::JoinEndsFirst);
+    }
+}
+
+// Outside a join Escape is the window's as ever: nothing asks.
+void DuringJoinTest::escapeWithoutAJoinAsksNothing() {
+    const auto form = ShownForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const WhenWindowOpens<QMessageBox> asks([](QMessageBox* box) { box->done(QMessageBox::No); });
+    PressEscape(form->windowHandle());
+    WhileOpen(200);
+    QVERIFY(!asks.Fired());
 }
 
 // Once the application was told to quit, every event loop's exec returns at once. The wait must still sleep
