@@ -24,7 +24,10 @@ trap 'rm -rf "$contents" "$contents.compose" "$contents.hints" "$root" "$root.lo
 dpkg-deb -x "$deb" "$contents"
 desktop-file-validate "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop"
 # Launchers search the desktop entry's keywords, software centres the metadata's: both say the same words.
-desktop_keywords() { sed -n "s/^Keywords$1=//p" "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop" | tr ';' '\n' | sed '/^$/d'; }
+desktop_keywords() {
+    awk -v key="Keywords$1" 'index($0, key "=") == 1 { print substr($0, length(key) + 2) }' \
+        "$contents/usr/share/applications/de.kettwerk.kettwerk.desktop" | tr ';' '\n' | sed '/^$/d'
+}
 metainfo_keywords() {
     python3 -c 'import sys, xml.etree.ElementTree as t
 lang = "{http://www.w3.org/XML/1998/namespace}lang"
