@@ -8,7 +8,7 @@
 #                            comes from apt-get source, see build-qt-windows.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
+packages=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libxcb1-dev libssl-dev zlib1g-dev qt6-translations-l10n fonts-dejavu-core fonts-wine librsvg2-bin)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
     # The package build runs the engine's and the offscreen window suites.
     # And makes the picture of the window for software centres under Xvfb; the metainfo is written for the
@@ -17,7 +17,7 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--test" ]]; then
         xvfb openbox xdotool x11-utils imagemagick appstream)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--test" ]]; then
-    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick
+    packages+=(dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis zip unzip xvfb xauth xdotool x11-utils openbox xclip imagemagick
         tesseract-ocr tesseract-ocr-deu locales
         dbus-daemon shared-mime-info)
 fi

@@ -26,15 +26,19 @@ private:
     std::u16string message_;
 };
 
-// How a join that was asked to stop ends: neither a failure nor "Fertig!". Says whether the target was removed.
+// How a join that was asked to stop ends: neither a failure nor "Fertig!". Says whether the target was removed,
+// or whether it was the check of a whole target against its checksum that was stopped (the target kept).
 class JoinStopped : public std::exception {
 public:
-    explicit JoinStopped(bool targetRemoved) : targetRemoved_(targetRemoved) {}
+    explicit JoinStopped(bool targetRemoved, bool checkStopped = false)
+        : targetRemoved_(targetRemoved), checkStopped_(checkStopped) {}
     bool TargetRemoved() const noexcept { return targetRemoved_; }
+    bool CheckStopped() const noexcept { return checkStopped_; }
     const char* what() const noexcept override { return "join stopped"; }
 
 private:
     bool targetRemoved_;
+    bool checkStopped_;
 };
 
 // Code of the refusal to join a file into itself. It is no Windows system error number (those are never
@@ -43,5 +47,9 @@ inline constexpr IoCode kTargetIsSourceCode = -1;
 
 // The refusal raised before the target is emptied when it is also one of the sources.
 JoinError TargetIsSourceError(std::u16string_view target);
+
+// Codes of a join whose bytes are not what a checksum file says: the whole target's, or a part's. Negative too.
+inline constexpr IoCode kChecksumMismatchCode = -2;
+inline constexpr IoCode kPartDamagedCode = -3;
 
 }  // namespace kettwerk

@@ -1,12 +1,16 @@
 #include "join_job.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "hasher.h"
 #include "io_codes.h"
 #include "join_error.h"
+#include "path_separators.h"
+#include "target_check.h"
 
 namespace kettwerk {
 namespace {
@@ -27,7 +31,8 @@ std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
 // copied so far, counted from `before` (what the kernel's copy last told of it); a source of one block or less is told
 // of by the join alone, once it is copied.
 void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_view outPath,
-               std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied, const JoinStop* stop) {
+               std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied, const JoinStop* stop,
+               Hasher* sum) {
     for (std::uint64_t bytes = before;;) {
         if (stop && stop->Asked()) {
             throw JoinStopped(false);  // what happens to the target is the join's to decide
@@ -36,6 +41,9 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
         Check(read.code, inPath);
         if (read.bytes == 0) {
             return;
+        }
+        if (sum) {
+            sum->Add(buffer.first(read.bytes));
         }
         const Transfer written = out.Write(buffer.first(read.bytes));
         Check(written.code, outPath);
@@ -109,6 +117,51 @@ bool RemoveStoppedTarget(std::u16string_view target, File& out, const std::optio
     return !target.empty() && id && files.IdentityOf(target) == id && files.Remove(target) == kIoOk;
 }
 
+// "MD5 aus film.avi.md5": which sum, from which file.
+std::u16string SumSource(const ExpectedSums& sums) {
+    std::u16string text(HashName(sums.kind));
+    text += u" aus ";
+    text += sums.file;
+    return text;
+}
+
+// Reads the whole target back and compares its sum with the checksum file's; a stop asked meanwhile ends the check
+// and keeps the target.
+void CheckWholeTarget(std::u16string_view target, const ExpectedSums& sums, JoinProgress& progress, FileLayer& files,
+                      std::span<std::byte> block, const JoinStop* stop) {
+    std::u16string checking = u"Prüfe ";
+    checking += HashName(sums.kind);
+    checking += u": ";
+    checking += target;
+    progress.ShowProgress(checking);
+    progress.CheckingTarget();
+    const auto in = OpenOrThrow(files.OpenSource(target), target);
+    const auto sum = MakeHasher(sums.kind);
+    for (;;) {
+        if (stop && stop->Asked()) {
+            throw JoinStopped(false, true);
+        }
+        const Transfer read = in->Read(block);
+        if (read.code != kIoOk && stop && stop->Asked()) {
+            throw JoinStopped(false, true);
+        }
+        Check(read.code, target);
+        if (read.bytes == 0) {
+            break;
+        }
+        sum->Add(block.first(read.bytes));
+    }
+    Check(in->Close(), target);
+    if (sum->Hex() != *sums.whole) {
+        std::u16string message = u"Die Prüfsumme stimmt nicht (";
+        message += SumSource(sums);
+        message += u"): die Zieldatei ist nicht wie erwartet - ";
+        message += target;
+        message += u".";
+        throw JoinError(kChecksumMismatchCode, target, std::move(message));
+    }
+}
+
 }  // namespace
 
 void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress, FileLayer& files,
@@ -131,6 +184,12 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
     // path beyond the one for the share.
     const auto paths = files.SourcesOf(sources);
     const SourceSizes sizes = LookUpSources(*paths, sources.size(), !created && !emptyWhenOpened, targetId, target);
+    // A checksum file that travels with the parts: the target is checked against it (one that can be read back,
+    // a regular file), or each part it lists as it is copied.
+    ExpectedSums sums = FindExpectedSums(target, sources, files);
+    if (sums.whole && (target.empty() || !targetId)) {
+        sums.whole.reset();
+    }
     Check(out->Empty(), target);
 
     // From here on the target is this join's own, created or emptied by it: a stop removes it. Whatever failed
@@ -174,10 +233,21 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
                     progress.ShowShare(done + std::min(bytes, expected), total);
                 }
             };
-            if (!files.CopyRestInKernel(*in, *out, copied)) {
-                CopyToEnd(*in, path, *out, target, block, inKernel, copied, stop);
+            // A part whose sum is listed passes through the loop, which sums it as it copies.
+            const bool listed = i < sums.parts.size() && sums.parts[i];
+            const auto partSum = listed ? MakeHasher(sums.kind) : nullptr;
+            if (listed || !files.CopyRestInKernel(*in, *out, copied)) {
+                CopyToEnd(*in, path, *out, target, block, inKernel, copied, stop, partSum.get());
             }
             Check(in->Close(), path);
+            if (partSum && partSum->Hex() != *sums.parts[i]) {
+                std::u16string message = u"Der Teil ";
+                message += FileNameOf(path);
+                message += u" ist beschädigt (";
+                message += SumSource(sums);
+                message += u").";
+                throw JoinError(kPartDamagedCode, path, std::move(message));
+            }
             progress.SourceCopied(path);
             progress.RepaintNow();
             if (total) {
@@ -198,7 +268,17 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         }
         throw;
     }
-    progress.ShowProgress(u"Fertig!");
+    if (!sums.whole) {
+        // Parts checked as they were copied: all of them matched.
+        progress.ShowProgress(sums.parts.empty() ? u"Fertig!"
+                                                 : u"Fertig! Prüfsummen stimmen (" + SumSource(sums) + u")");
+        return;
+    }
+    CheckWholeTarget(target, sums, progress, files, block, stop);
+    std::u16string done = u"Fertig! Prüfsumme stimmt (";
+    done += SumSource(sums);
+    done += u")";
+    progress.ShowProgress(done);
 }
 
 }  // namespace kettwerk

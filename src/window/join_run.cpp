@@ -17,6 +17,7 @@ void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk:
     running_ = &join;
     closeRequests_ = 0;
     systemRequests_ = 0;
+    checking_ = false;
     struct Forget {
         BackgroundJoin*& join;
         ~Forget() { join = nullptr; }
@@ -47,6 +48,10 @@ void JoinRun::AskToEndNow() {
 bool JoinRun::TakeStopRequest() {
     if (!Running()) {
         return false;
+    }
+    if (checking_) {
+        running_->Stop();
+        return true;
     }
     // From the event loop, as the question after a second close.
     QMetaObject::invokeMethod(window_, [this] { AskToStopNow(); }, Qt::QueuedConnection);

@@ -33,6 +33,9 @@ public:
     // The user's Escape while the window is busy: during a join it is taken (true) and asks whether to stop the
     // join, stopping it on "Ja".
     bool TakeStopRequest();
+    // The running join now checks its whole target against a checksum: a stop keeps the target, so Escape stops
+    // the check at once, without asking.
+    void CheckingTarget() { checking_ = true; }
 
 private:
     bool Running() const;
@@ -45,4 +48,5 @@ private:
     BackgroundJoin* running_ = nullptr;
     int closeRequests_ = 0;   // requests to close the window during the running join
     int systemRequests_ = 0;  // requests to end from the system during the running join
+    bool checking_ = false;   // the running join checks its target
 };

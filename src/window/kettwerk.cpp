@@ -211,8 +211,9 @@ void TVerkettierenForm::Starten1Click(QObject*) {
         join_->Run(LabeledEdit1->text().toStdU16String(), std::move(sources), *this);
     } catch (const kettwerk::JoinStopped& stopped) {
         // Stopped by the user: no failure to report, and nothing is done.
-        display_->ShowProgress(stopped.TargetRemoved() ? u"Verkettung abgebrochen, Zieldatei gelöscht"
-                                                       : u"Verkettung abgebrochen");
+        display_->ShowProgress(stopped.CheckStopped()    ? u"Prüfung abgebrochen, Zieldatei nicht geprüft"
+                               : stopped.TargetRemoved() ? u"Verkettung abgebrochen, Zieldatei gelöscht"
+                                                         : u"Verkettung abgebrochen");
     } catch (...) {
         failure = std::current_exception();
     }
@@ -441,6 +442,10 @@ void TVerkettierenForm::ShowProgress(std::u16string_view text) {
 
 void TVerkettierenForm::ShowShare(std::uint64_t done, std::uint64_t total) {
     display_->ShowShare(done, total);
+}
+
+void TVerkettierenForm::CheckingTarget() {
+    join_->CheckingTarget();
 }
 
 void TVerkettierenForm::RepaintNow() {

@@ -74,6 +74,7 @@ public:
     void ShowProgress(std::u16string_view text) override;
     void RepaintNow() override;
     void ShowShare(std::uint64_t done, std::uint64_t total) override;
+    void CheckingTarget() override;
 
     // A request to end that the system sends (a signal at logout, a closed terminal, Ctrl+C): outside a join it
     // closes the window; during one the first waits like a close of the window, and a second one ends the

@@ -30,6 +30,9 @@ void ProgressRelay::Deliver() {
             case Kind::kShare:
                 target_.ShowShare(call.index, call.total);
                 break;
+            case Kind::kChecking:
+                target_.CheckingTarget();
+                break;
         }
     }
 }

@@ -23,12 +23,13 @@ public:
     void ShowProgress(std::u16string_view text) override { Push({Kind::kShow, 0, std::u16string(text)}); }
     void RepaintNow() override { Push({Kind::kRepaint, 0, {}}); }
     void ShowShare(std::uint64_t done, std::uint64_t total) override { Push({Kind::kShare, done, {}, total}); }
+    void CheckingTarget() override { Push({Kind::kChecking, 0, {}}); }
 
     // On the window's thread: every call made so far, in order.
     void Deliver();
 
 private:
-    enum class Kind { kMark, kShow, kRepaint, kShare };
+    enum class Kind { kMark, kShow, kRepaint, kShare, kChecking };
     struct Call {
         Kind kind;
         std::uint64_t index;  // the source's, or the bytes done

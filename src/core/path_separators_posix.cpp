@@ -1,0 +1,9 @@
+#include "path_separators.h"
+
+namespace kettwerk {
+
+std::u16string_view PathSeparators() {
+    return u"/";
+}
+
+}  // namespace kettwerk
