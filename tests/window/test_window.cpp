@@ -49,6 +49,7 @@ private slots:
     void enterClicksOnlyTheFocusedButton();
     void joinShowsEachSourceThenFinishes();
     void failedJoinShowsTheErrorAndTheWindowCarriesOn();
+    void checkedJoinTellsItsChecksum();
     void markedRowIsScrolledIntoView();
     void focusOnTheListIsVisible_data();
     void focusOnTheListIsVisible();
@@ -341,6 +342,29 @@ void WindowTest::joinShowsEachSourceThenFinishes() {
     QCOMPARE(form->ListBox1->currentRow(), 1);
     QCOMPARE(form->ListBox1->count(), 2);  // the join changes neither the list nor the target
     QCOMPARE(form->LabeledEdit1->text(), QString::fromStdString(dir.Path("film.avi")));
+}
+
+// A join whose target a checksum file names ends with the checksum's word in the caption, and a wrong sum is its
+// error box, the target kept; the screen reader hears the caption as the window's name.
+void WindowTest::checkedJoinTellsItsChecksum() {
+    TempDir dir;
+    const QString a = QString::fromStdU16String(dir.Write("film.avi.001", "123456789"));
+    dir.Write("film.avi.sfv", "film.avi CBF43926\n");
+    auto form = ShownForm();
+    AddRows(*form, {a});
+    form->LabeledEdit1->setText(QString::fromStdString(dir.Path("film.avi")));
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Fertig! Prüfsumme stimmt (CRC32 aus film.avi.sfv)"));
+
+    dir.Write("film.avi.sfv", "film.avi 00000000\n");
+    ConfirmNextBox box;
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QVERIFY(box.seen.shown);
+    QCOMPARE(box.seen.text, QStringLiteral("Die Prüfsumme stimmt nicht (CRC32 aus film.avi.sfv): die Zieldatei ist "
+                                           "nicht wie erwartet - ") +
+                                QString::fromStdString(dir.Path("film.avi")) + u'.');
+    QCOMPARE(box.seen.icon, QMessageBox::Critical);
+    QCOMPARE(dir.Read("film.avi"), std::string("123456789"));
 }
 
 void WindowTest::failedJoinShowsTheErrorAndTheWindowCarriesOn() {
