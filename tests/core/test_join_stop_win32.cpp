@@ -4,28 +4,14 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "join_error.h"
-#include "join_job.h"
+#include "stop_while.h"
 #include "temp_dir.h"
 
 namespace kettwerk::testing {
 namespace {
-
-using namespace std::chrono_literals;
-
-class MarkWatch : public JoinProgress {
-public:
-    void MarkSource(std::size_t index) override { marked.store(static_cast<int>(index)); }
-    void ShowProgress(std::u16string_view) override {}
-    void RepaintNow() override {}
-    std::atomic<int> marked{-1};
-};
 
 TEST(JoinStopWin32Test, ReadOfAPipeThatSendsNothingIsBrokenOff) {
     TempDir dir;
@@ -37,37 +23,13 @@ TEST(JoinStopWin32Test, ReadOfAPipeThatSendsNothingIsBrokenOff) {
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const std::u16string pipe(name.begin(), name.end());
 
-    JoinStop stop;
     MarkWatch progress;
-    std::atomic<bool> ended{false};
-    bool stopped = false, removed = false;
-    std::thread join([&] {
-        const JoinStop::OnThisThread registered(stop);
-        try {
-            JoinJob(dir.U16("ziel"), {a, pipe}, progress, SystemFileLayer(), &stop);
-        } catch (const JoinStopped& outcome) {
-            stopped = true;
-            removed = outcome.TargetRemoved();
-        } catch (...) {
-        }
-        ended.store(true);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (progress.marked.load() != 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    while (!ended.load() && std::chrono::steady_clock::now() < deadline) {
-        stop.Ask();
-        std::this_thread::sleep_for(20ms);
-    }
-    if (!ended.load()) {
-        ADD_FAILURE() << "the stop did not break off the read";
-        DisconnectNamedPipe(server);  // the join's read ends, and the join with it
-    }
-    join.join();
+    const Outcome outcome = StopWhile(
+        dir.U16("ziel"), {a, pipe}, progress, [&] { return progress.marked.load() == 1; },
+        [&] { DisconnectNamedPipe(server); });  // the read ends, and the join with it
     CloseHandle(server);
-    EXPECT_TRUE(stopped);
-    EXPECT_TRUE(removed);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.removed);
     EXPECT_FALSE(std::filesystem::exists(dir.At("ziel")));
 }
 
