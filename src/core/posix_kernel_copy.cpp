@@ -197,6 +197,13 @@ bool SettleTargetsForExit(std::chrono::milliseconds patience) {
 }
 
 bool CopyInKernel(CopyMethod fastest, NativeFile& source, NativeFile& target, const CopiedSoFar& told) {
+    // Off the page it has in the source, every page of the source lands on two of the target's, and the kernel's
+    // copy (through splice, one pipe buffer of 4 KiB a call) writes each page twice: the parts after one whose
+    // size is no multiple of 4 KiB, as real split files are (decimal sizes). A read loop is faster there.
+    static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (target.End() % page != 0) {
+        return false;
+    }
     const int in = source.Descriptor();
     const int out = target.Descriptor();
     const std::uint64_t size = source.SizeWhenOpened();

@@ -36,6 +36,8 @@ public:
     // The file's own writes and copies moved its end by `bytes`. Reservations follow the end so, without asking
     // the kernel before every source; nothing else relies on it.
     void EndMovedBy(std::uint64_t bytes) { end_ += bytes; }
+    // Where the file's writes and copies have moved its end to, since it was opened or emptied.
+    std::uint64_t End() const { return end_; }
     // Inside a step, before `size` (at most kReserveStep) more bytes are written: makes sure that blocks are
     // reserved for them behind the end, and where they are not, reserves up to kReserveStep ahead, without
     // changing the file's size. A failure (a disk too full) is left for the copy to meet and report if the bytes
@@ -74,7 +76,9 @@ private:
 // the order copy_file_range (it shares extents where the file system can), then sendfile (which also crosses
 // file systems and picks up where copy_file_range refused or stopped early), each only where fastest allows it.
 // On ext4 it copies in steps, each with the blocks reserved behind the target's end first; what the join did not
-// fill is given back when the target is flushed or closed. Returns true only when the kernel reported the source's end
+// fill is given back when the target is flushed or closed. A source whose bytes would land at a target offset off
+// the page they have in the source (the source opened just now, at 0) is left to the read loop at once.
+// Returns true only when the kernel reported the source's end
 // after at least the size it had when opened and a read there finds nothing more (the size a file system reports
 // may be short of what it holds); whatever it leaves is the caller's read loop's, which also meets and reports
 // any error that stopped it. After each step that leaves more to copy, `copied` hears the bytes copied so far.
