@@ -1,5 +1,6 @@
 #include "source_list_box.h"
 
+#include <QAccessible>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -76,8 +77,14 @@ void TListBox::MoveRow(int from, int to) {
     if (from < 0 || from >= count() || to < 0 || to >= count() || from == to) {
         return;
     }
-    insertItem(to, takeItem(from));
+    // Moved in the model, not taken out and put back: the row stays the one it was for a screen reader, which is
+    // not told of a row destroyed under it (Orca 48 then read a stale caption and the list's count without it).
+    model()->moveRow(QModelIndex(), from, QModelIndex(), to > from ? to + 1 : to);
     setCurrentRow(to);
+    // It keeps the focus where it was, so nothing else tells the screen reader of the row in its new place.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(to);
+    QAccessible::updateAccessibility(&focus);
 }
 
 // A drag of its own kind: the default one carries the row's data, and removes the row itself when the drop

@@ -78,6 +78,17 @@ said_once "Fertig!" "list"
 [[ -z "$(spoken | grep -v '^left alt' | sort | uniq -d)" ]] || fail "list: a line twice: $(spoken | tr '\n' '|')"
 echo "ok: from the list: $(spoken | tr '\n' '|')"
 
+# 1b. Strg+↑ on the list's last row, the one the join marked last: the moved row is said, and nothing else (with
+#     the row taken out and put back, Orca 48 said the row that took its place, "not selected", and before that
+#     the stale caption and a count without the row).
+mark
+xdotool key ctrl+Up
+wait_for 'spoken | grep -q "lang.003"' 10 || fail "list edit: the moved row was not said: $(spoken | tr '\n' '|')"
+quiet
+[[ "$(spoken | grep -v '^left control')" == "$dir/lang.003." ]] ||
+    fail "list edit: Orca said $(spoken | tr '\n' '|')"
+echo "ok: a list edit: $(spoken | tr '\n' '|')"
+
 # 2. From the focused "Verkettieren", with Enter: the same.
 xdotool key alt+l
 drop_onto_list "$dir/a.001" "$dir/a.002"
