@@ -17,6 +17,7 @@
 #include "accelerators.h"
 #include "accessible_press.h"
 #include "after_first_paint.h"
+#include "announcement.h"
 #include "come_forward.h"
 #include "dropped_files.h"
 #include "form_layout.h"
@@ -282,24 +283,42 @@ bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArr
     ComeForward(*this, activationToken, startupId);
     const DroppedNames names = NamesOfUriList(uriList);
     if (held_->Waiting()) {
-        AddNamesWhenFree(names);
+        AddNamesWhenFree(names, true);
         return true;
     }
     // Listed, or held while their parts are looked up, before the later start hears that they were taken; a box
-    // about what was left out comes from the event loop, not inside that start's wait.
+    // about what was left out comes from the event loop, not inside that start's wait. A screen reader hears how
+    // many arrived: nothing else tells it, since the focus stays where it was.
     Guarded([this, &names] {
-        AddDroppedNames(names.files, [this, refused = names.refused] {
+        const int before = ListBox1->count();
+        AddDroppedNames(names.files, [this, before, refused = names.refused] {
+            AnnounceAdded(ListBox1->count() - before);
             TellLater(refused.isEmpty() ? QString() : RefusedText(refused));
         });
     });
     return true;
 }
 
-// A drop's names after its source has been answered: listed now, or, while input given before still waits, with
-// the input held, after it.
-void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names) {
-    const auto add = [this, names] {
-        Guarded([this, names] { AddDroppedNames(names.files, [refused = names.refused] { TellRefused(refused); }); });
+void TVerkettierenForm::AnnounceAdded(int rows) {
+    if (rows > 0) {
+        Announce(this, rows == 1 ? QStringLiteral("1 Datei hinzugefügt")
+                                 : QStringLiteral("%1 Dateien hinzugefügt").arg(rows));
+    }
+}
+
+// A drop's or a hand-over's names after its source has been answered: listed now, or, while input given before
+// still waits, with the input held, after it.
+void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names, bool announce) {
+    const auto add = [this, names, announce] {
+        Guarded([this, names, announce] {
+            const int before = ListBox1->count();
+            AddDroppedNames(names.files, [this, before, announce, refused = names.refused] {
+                if (announce) {
+                    AnnounceAdded(ListBox1->count() - before);
+                }
+                TellRefused(refused);
+            });
+        });
     };
     if (held_->Waiting()) {
         held_->Hold(add);
@@ -426,7 +445,7 @@ void TVerkettierenForm::dropEvent(QDropEvent* event) {
             return;
         }
         event->acceptProposedAction();
-        AddNamesWhenFree(names);
+        AddNamesWhenFree(names, false);
         return;
     }
     Guarded([this, event] { WMDropFiles(event); });

@@ -99,7 +99,9 @@ private:
     // Lists dropped names (one alone with the parts numbered after it, once they are looked up); then runs
     // `then`, at once or from the event loop.
     void AddDroppedNames(const QStringList& names, const std::function<void()>& then);
-    void AddNamesWhenFree(const DroppedNames& names);
+    void AnnounceAdded(int rows);
+    // announce: a hand-over's, which screen readers are told of (a drop is the user's own doing).
+    void AddNamesWhenFree(const DroppedNames& names, bool announce);
     void AppendPartRun(const QString& first, std::function<void()> then);
     static void TellRefused(const QStringList& refused);  // throws the German text of what a drop left out
     void TellLater(const QString& text);

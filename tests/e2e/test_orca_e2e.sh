@@ -89,6 +89,20 @@ quiet
     fail "list edit: Orca said $(spoken | tr '\n' '|')"
 echo "ok: a list edit: $(spoken | tr '\n' '|')"
 
+# 1c. Files handed over by a second start: how many arrived is said, once, by an Orca that speaks announcements
+#     (48; Debian 12's 43 has none, nor does its Qt 6.4).
+mark
+"$app" "$dir/a.001" "$dir/a.002" </dev/null >"$dir/second.out" 2>&1 || fail "hand-over: the second start ended with $?"
+if [[ "$(orca --version 2>/dev/null | grep -o '[0-9]\+' | head -n 1)" -ge 45 ]]; then
+    wait_for 'said "2 Dateien hinzugefügt"' 10 || fail "hand-over: not said: $(spoken | tr '\n' '|')"
+    quiet
+    said_once "2 Dateien hinzugefügt" "hand-over"
+    echo "ok: a hand-over: $(spoken | tr '\n' '|')"
+else
+    quiet
+    echo "SKIP (in part): this Orca ($(orca --version 2>/dev/null)) speaks no announcements: $(spoken | tr '\n' '|')"
+fi
+
 # 2. From the focused "Verkettieren", with Enter: the same.
 xdotool key alt+l
 drop_onto_list "$dir/a.001" "$dir/a.002"

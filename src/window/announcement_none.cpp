@@ -1,0 +1,3 @@
+#include "announcement.h"
+
+void Announce(QWidget* /*window*/, const QString& /*text*/) {}
