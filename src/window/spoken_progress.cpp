@@ -68,6 +68,12 @@ void SpokenProgress::Tell() {
     }
     if (const QString name = NameNow(); name != told_) {
         told_ = name;
+        // A join that failed before it showed anything gives the window its own name back unsaid: the error box is
+        // what is heard next, and a screen reader reads the window's name anew when the box closes (said now, Orca
+        // read it before the box, or, Orca 48, after it, as if something new had begun).
+        if (!joining_ && failed_ && !ownCaption_) {
+            return;
+        }
         TellWindowNameChanged(window_, told_);
     }
 }

@@ -133,6 +133,12 @@ quiet
 [[ "$(title_of "$win")" == "Fertig!" ]] || fail "failure: the caption changed to '$(title_of "$win")'"
 ! spoken | sed '1,/Datei nicht gefunden/d' | grep -q "Fertig" ||
     fail "failure: after the box Orca said: $(spoken | sed '1,/Datei nicht gefunden/d' | tr '\n' '|')"
+# The window's own name, given back as the join failed, is read when the box closes, not told before it (Orca 43
+# said it before the box) nor once more (Orca 48 said it after the box as well as with the window's focus).
+! spoken | sed '/^alert Kettwerk/q' | grep -q "^Dateien verkettieren" ||
+    fail "failure: the window's name was said before the box: $(spoken | tr '\n' '|')"
+(($(spoken | grep -c "^Dateien verkettieren" || true) <= 1)) ||
+    fail "failure: the window's name was said twice: $(spoken | tr '\n' '|')"
 echo "ok: a failure: $(spoken | tr '\n' '|')"
 
 # 4. Two close requests during a join: the question is said with its text, not only as a box with a button.
