@@ -100,14 +100,6 @@ SourceSizes LookUpSources(SourcePaths& sources, std::size_t count, bool targetHe
     return known ? sizes : SourceSizes{};
 }
 
-}  // namespace
-
-void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress) {
-    JoinJob(target, sources, progress, SystemFileLayer());
-}
-
-namespace {
-
 // A stopped join's target, which the join created or emptied: closed, and removed when it is a regular file (its
 // identity known; standard output, pipes and devices have none) and its name still names that file. Whether it
 // was removed.
@@ -163,6 +155,10 @@ void CheckWholeTarget(std::u16string_view target, const ExpectedSums& sums, Join
 }
 
 }  // namespace
+
+void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress) {
+    JoinJob(target, sources, progress, SystemFileLayer());
+}
 
 void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress& progress, FileLayer& files,
              const JoinStop* stop) {
