@@ -17,13 +17,16 @@ cat film.avi.001 film.avi.002 >erwartet
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 crc32_of() { python3 -c 'import sys, zlib; print("%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$1"; }
 
-# Joins the two parts into film.avi and waits for the caption or the box.
+# Joins the two parts into film.avi and waits for its end: the box, or a "Fertig!" caption other than the one
+# before it.
 join_parts() {
     rm -f "$dir/film.avi"
+    caption_before="$(title_of "$win")"
     xdotool windowactivate --sync "$win" key alt+l
     fill "$win" "$dir/film.avi" "$dir/film.avi.001" "$dir/film.avi.002"
     xdotool key alt+k
-    wait_for '[[ "$(title_of "$win")" == Fertig!* || -n "$(window_named Kettwerk)" ]]' 30 ||
+    wait_for '[[ -n "$(window_named Kettwerk)" ]] ||
+        { [[ "$(title_of "$win")" == Fertig!* && "$(title_of "$win")" != "$caption_before" ]]; }' 30 ||
         fail "$1: the join did not end: $(title_of "$win")"
 }
 expect_box() {
@@ -61,7 +64,10 @@ join_parts "right SFV"
     fail "right SFV: the caption is '$(title_of "$win")'"
 printf 'film.avi.001 %s\nfilm.avi.002 %s\n' "$(crc32_of "$dir/film.avi.001")" "$(crc32_of "$dir/film.avi.002")" \
     >"$dir/film.avi.sfv"
-printf 'X' | dd of="$dir/film.avi.002" bs=1 seek=500000 conv=notrunc status=none
+# One byte of the second part turned into another (its bits flipped), after its sum was taken.
+python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(500000); b = f.read(1); f.seek(500000); f.write(bytes([b[0] ^ 0xFF]))' "$dir/film.avi.002"
 cat film.avi.001 film.avi.002 >erwartet
 join_parts "damaged part"
 expect_box "damaged part" "Der Teil film.avi.002 ist beschädigt (CRC32 aus film.avi.sfv)."
