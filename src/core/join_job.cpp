@@ -26,6 +26,14 @@ std::unique_ptr<File> OpenOrThrow(OpenResult opened, std::u16string_view path) {
     return std::move(opened.file);
 }
 
+// Where a join takes a stop: before a source, after a block or a step of the copy, after the last source, and in the
+// check of the whole target (which keeps the target).
+void StopIfAsked(const JoinStop* stop, bool inCheck = false) {
+    if (stop && stop->Asked()) {
+        throw JoinStopped(false, inCheck);  // what happens to a joined target is the join's to decide
+    }
+}
+
 // Copies a source to its end. A short read is not the end: pipes and terminals deliver what they have, and only a
 // read of 0 bytes says that nothing more will come. After every full block, `copied` hears the source's bytes
 // copied so far, counted from `before` (what the kernel's copy last told of it); a source of one block or less is told
@@ -34,9 +42,7 @@ void CopyToEnd(File& in, std::u16string_view inPath, File& out, std::u16string_v
                std::span<std::byte> buffer, std::uint64_t before, const CopiedSoFar& copied, const JoinStop* stop,
                Hasher* sum) {
     for (std::uint64_t bytes = before;;) {
-        if (stop && stop->Asked()) {
-            throw JoinStopped(false);  // what happens to the target is the join's to decide
-        }
+        StopIfAsked(stop);
         const Transfer read = in.Read(buffer);
         Check(read.code, inPath);
         if (read.bytes == 0) {
@@ -130,12 +136,10 @@ void CheckWholeTarget(std::u16string_view target, const ExpectedSums& sums, Join
     const auto in = OpenOrThrow(files.OpenSource(target), target);
     const auto sum = MakeHasher(sums.kind);
     for (;;) {
-        if (stop && stop->Asked()) {
-            throw JoinStopped(false, true);
-        }
+        StopIfAsked(stop, true);
         const Transfer read = in->Read(block);
-        if (read.code != kIoOk && stop && stop->Asked()) {
-            throw JoinStopped(false, true);
+        if (read.code != kIoOk) {
+            StopIfAsked(stop, true);  // the read a stop broke off
         }
         Check(read.code, target);
         if (read.bytes == 0) {
@@ -168,8 +172,8 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
 
     OpenResult opened = files.OpenTarget(target);
     // The open of a pipe nobody reads waits until a stop breaks it off.
-    if (opened.code != kIoOk && stop && stop->Asked()) {
-        throw JoinStopped(false);
+    if (opened.code != kIoOk) {
+        StopIfAsked(stop);
     }
     const bool created = opened.created;
     const auto out = OpenOrThrow(std::move(opened), target);
@@ -195,9 +199,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
         std::uint64_t done = 0;
         progress.ShowShare(0, total);
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (stop && stop->Asked()) {
-                throw JoinStopped(false);
-            }
+            StopIfAsked(stop);
             progress.MarkSource(i);
             const std::u16string& path = sources[i];
             const auto in = OpenOrThrow(paths->Open(i), path);
@@ -221,9 +223,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
             std::uint64_t inKernel = 0;
             // A step of the copy is also where a stop is taken.
             const CopiedSoFar copied = [&, expected = total ? sizes.each[i] : 0](std::uint64_t bytes) {
-                if (stop && stop->Asked()) {
-                    throw JoinStopped(false);
-                }
+                StopIfAsked(stop);
                 inKernel = bytes;
                 if (total) {
                     progress.ShowShare(done + std::min(bytes, expected), total);
@@ -251,9 +251,7 @@ void JoinJob(std::u16string_view target, const SourceList& sources, JoinProgress
                 progress.ShowShare(done, total);
             }
         }
-        if (stop && stop->Asked()) {
-            throw JoinStopped(false);
-        }
+        StopIfAsked(stop);
         // "Fertig!" is what users delete the parts after: the bytes must be on the target's disk by then, and a
         // failing write-back is a failure of the join.
         Check(out->Flush(), target);

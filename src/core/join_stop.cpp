@@ -10,7 +10,7 @@ thread_local const JoinStop* stopOfThisThread = nullptr;
 void JoinStop::Ask() {
     asked_.store(true, std::memory_order_release);
     const std::lock_guard lock(mutex_);
-    if (registered_) {
+    if (thread_) {
         BreakWaitingCall();
     }
 }
@@ -19,7 +19,6 @@ JoinStop::OnThisThread::OnThisThread(JoinStop& stop) : stop_(stop), outer_(stopO
     {
         const std::lock_guard lock(stop_.mutex_);
         stop_.RegisterThisThread();
-        stop_.registered_ = true;
     }
     stopOfThisThread = &stop_;
 }
@@ -27,7 +26,6 @@ JoinStop::OnThisThread::OnThisThread(JoinStop& stop) : stop_(stop), outer_(stopO
 JoinStop::OnThisThread::~OnThisThread() {
     stopOfThisThread = outer_;
     const std::lock_guard lock(stop_.mutex_);
-    stop_.registered_ = false;
     stop_.UnregisterThread();
 }
 

@@ -36,15 +36,15 @@ public:
     };
 
 private:
-    // The system's part (join_stop_{posix,win32}.cpp), under mutex_: whose calls to break, and breaking them.
+    // The system's part (join_stop_{posix,win32}.cpp), under mutex_: whose calls to break (thread_), and breaking
+    // them.
     void RegisterThisThread();
     void UnregisterThread();
     void BreakWaitingCall();
 
     std::atomic<bool> asked_{false};
     std::mutex mutex_;
-    std::uintptr_t thread_ = 0;  // the registered thread, as the system names it
-    bool registered_ = false;
+    std::uintptr_t thread_ = 0;  // the registered thread, as the system names it; 0: none
 };
 
 // Whether the join running on this thread was asked to stop: a file call interrupted then returns its error

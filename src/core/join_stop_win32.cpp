@@ -22,9 +22,7 @@ void JoinStop::UnregisterThread() {
 
 // A read of a pipe or device the thread waits in fails with ERROR_OPERATION_ABORTED.
 void JoinStop::BreakWaitingCall() {
-    if (thread_) {
-        CancelSynchronousIo(reinterpret_cast<HANDLE>(thread_));
-    }
+    CancelSynchronousIo(reinterpret_cast<HANDLE>(thread_));
 }
 
 }  // namespace kettwerk
