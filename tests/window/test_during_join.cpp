@@ -2,13 +2,11 @@
 // in the order it came, and the wait itself neither spins nor ends the process early. Input goes into the window
 // system's queue, as a real display delivers it; the join is held by a named pipe that the test lets go.
 
-#include <fcntl.h>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAccessible>
+#include <QDir>
 #include <QDrag>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -27,8 +25,10 @@
 #include <thread>
 
 #include "confirmed_box.h"
+#include "dead_keys.h"
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
+#include "held_source.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "window_suite.h"
@@ -48,46 +48,6 @@ using Async = QWindowSystemInterface::AsynchronousDelivery;
 
 namespace {
 
-// A source that delivers nothing until Release(): a named pipe whose writer the test holds. A reader of the
-// test's own lets the writer open at once; it never reads. A case that goes wrong must fail, not hold the suite:
-// after a few seconds the pipe is let go by itself.
-class HeldSource {
-public:
-    HeldSource(const TempDir& dir, const char* name) : path_(dir.Path(name)) {
-        if (mkfifo(path_.c_str(), 0644) == 0) {
-            holder_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-            writer_ = open(path_.c_str(), O_WRONLY);
-        }
-        deadline_.setSingleShot(true);
-        QObject::connect(&deadline_, &QTimer::timeout, [this] { Release(""); });
-        deadline_.start(kDeadlineMs);
-    }
-    ~HeldSource() {
-        Release("");
-        if (holder_ >= 0) {
-            close(holder_);
-        }
-    }
-    bool Ready() const { return holder_ >= 0 && writer_ >= 0; }
-    QString Path() const { return QString::fromStdString(path_); }
-    // Writes bytes and closes the writer: the join reads them and goes on.
-    void Release(std::string_view bytes) {
-        if (writer_ >= 0) {
-            [[maybe_unused]] const ssize_t put = write(writer_, bytes.data(), bytes.size());
-            close(writer_);
-            writer_ = -1;
-        }
-    }
-
-private:
-    static constexpr int kDeadlineMs = 8'000;
-
-    std::string path_;
-    int holder_ = -1;
-    int writer_ = -1;
-    QTimer deadline_;
-};
-
 // Runs body once, as soon as the join waits on the held source: its row is marked and painted and the caption
 // names the source before it. Scoped, like the modal helpers.
 class WhenJoinWaits {
@@ -101,9 +61,7 @@ public:
     WhenJoinWaits(TVerkettierenForm& form, std::function<void()> body)
         : WhenJoinWaits([&form] { return form.ListBox1->count() == 1 && form.ListBox1->currentRow() == 0; },
                         std::move(body)) {}
-    bool Fired() const { return fired_; }
-
-private:
+    // Once waits() holds.
     WhenJoinWaits(std::function<bool()> waits, std::function<void()> body) : body_(std::move(body)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this, waits = std::move(waits)] {
@@ -116,7 +74,9 @@ private:
         });
         timer_.start();
     }
+    bool Fired() const { return fired_; }
 
+private:
     std::function<void()> body_;
     QTimer timer_;
     bool fired_ = false;
@@ -205,6 +165,13 @@ void PressAsScreenReader(QPushButton* button) {
 // Lets the event loop turn for a while inside a box or dialog, as a user who takes time to answer.
 void WhileOpen(int ms) {
     QTest::qWait(ms);
+}
+
+// Where the system composes dead keys before the window sees them (Windows puts the composed text into the key), the
+// window has no sequence of its own to hold.
+bool WindowComposesDeadKeys() {
+    DeadKeys keys;
+    return keys.Take(QKeyEvent(QEvent::KeyPress, Qt::Key_Dead_Acute, Qt::NoModifier, 0, kDeadAcute.keysym, 0), nullptr);
 }
 
 int OpenBoxes() {
@@ -402,7 +369,7 @@ void DuringJoinTest::typingBeforeADropIsReplacedByItsProposal() {
 
     QVERIFY(waits.Fired());
     QCOMPARE(held.dir.Read("ziel"), std::string("einszwei"));
-    QCOMPARE(held.form->LabeledEdit1->text(), QStringLiteral("/quelle/teil"));
+    QCOMPARE(held.form->LabeledEdit1->text(), QDir::toNativeSeparators(QStringLiteral("/quelle/teil")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(held.form->LabeledEdit1));  // the held click's focus
 }
 
@@ -678,6 +645,9 @@ void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn_data() {
 // into the edit: they come out as they would have been typed into the edit (Tab selects the edit's text, which
 // the typing replaces; a click puts the cursor into it).
 void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn() {
+    if (!WindowComposesDeadKeys()) {
+        QSKIP("the system composes dead keys itself");
+    }
     QFETCH(bool, byTab);
     QFETCH(QString, expected);
     HeldJoin held;
@@ -706,6 +676,9 @@ void DuringJoinTest::deadKeysAreComposedWhereTheyAreHandedOn() {
 // (the focus takes its text), and what it composes is held with the rest. After that key the input method is kept
 // out, and the keys after it are held as they were pressed.
 void DuringJoinTest::sequenceBegunBeforeTheJoinIsFinishedByTheInputMethod() {
+    if (!WindowComposesDeadKeys()) {
+        QSKIP("the system composes dead keys itself");
+    }
     HeldJoin held;
     QVERIFY(held.Ready());
     QLineEdit* edit = held.form->LabeledEdit1;
@@ -740,6 +713,9 @@ void DuringJoinTest::sequenceBegunBeforeTheJoinIsFinishedByTheInputMethod() {
 // A dead key handed on last, with a join started after it by a screen reader's press (no key that would break it
 // off): the first key of the next join is a letter of its own.
 void DuringJoinTest::sequenceLeftOpenInOneJoinDoesNotReachTheNext() {
+    if (!WindowComposesDeadKeys()) {
+        QSKIP("the system composes dead keys itself");
+    }
     HeldJoin held;
     QVERIFY(held.Ready());
     HeldSource second(held.dir, "lang2.003");
@@ -844,24 +820,29 @@ void DuringJoinTest::handOverWaitsBehindInputHeldForTheFailureBox() {
 }
 
 // Each join counts its close requests anew: during a held second join the first request waits again, although
-// one came during the first join (and still waits behind the second).
+// one came during the first join (and still waits behind the second). The second join's list is a held source and a
+// file, dropped together: the target proposed from the last lies in the test's folder on every system.
 void DuringJoinTest::closeRequestsAreCountedAgainInAHeldJoin() {
     HeldJoin held;
     QVERIFY(held.Ready());
+    const QString last = QString::fromStdU16String(held.dir.Write("lang2.004", "vier"));
     HeldSource second(held.dir, "lang2.003");
     QVERIFY(second.Ready());
     QWindow* window = held.form->windowHandle();
     const WhenJoinWaits waits(*held.form, 1, QStringLiteral("Bearbeitet: ") + held.a, [&] {
         PressAltKey(window, Qt::Key_L, "l");
         Deliver();
-        QVERIFY(DragAndDrop(held.form.get(), FileUrls({second.Path()})));
+        QVERIFY(DragAndDrop(held.form.get(), FileUrls({second.Path(), last})));
         PressAltKey(window, Qt::Key_K, "k");
         QWindowSystemInterface::handleCloseEvent<Async>(window);
         Deliver();
         held.slow.Release("zwei");
     });
     bool askedInTheSecondJoin = true;
-    const WhenJoinWaits secondJoin(*held.form, [&] {
+    const auto secondJoinWaits = [&] {
+        return held.form->ListBox1->currentRow() == 0 && Rows(*held.form) == QStringList({second.Path(), last});
+    };
+    const WhenJoinWaits secondJoin(secondJoinWaits, [&] {
         QWindowSystemInterface::handleCloseEvent<Async>(window);
         WhileOpen(300);
         askedInTheSecondJoin = OpenBoxes() > 0;
@@ -870,8 +851,9 @@ void DuringJoinTest::closeRequestsAreCountedAgainInAHeldJoin() {
     held.form->Button3->click();
 
     QVERIFY(waits.Fired());
+    QVERIFY(secondJoin.Fired());
     QVERIFY(!askedInTheSecondJoin);
-    QCOMPARE(held.dir.Read("lang2"), std::string("drei"));
+    QCOMPARE(held.dir.Read("lang2"), std::string("dreivier"));
     QTRY_VERIFY(!held.form->isVisible());
 }
 
