@@ -53,8 +53,8 @@ setup="$(scripts/package-windows.sh "$dir" "$qt" | tail -n 1)"
 wine_stop
 echo "== the Windows program under wine, on a private X server"
 bash tests/e2e/in_own_session.sh tests/e2e/windows/test_windows_e2e.sh "$dir/package/Kettwerk" "$qt" "$drag_source" "$dir/artifacts"
-echo "== the end of the Windows session during a join, under wine"
-bash tests/e2e/in_own_session.sh tests/e2e/windows/test_session_end_e2e.sh "$dir/package/Kettwerk" "$qt" \
+echo "== a held join under wine: the end of the session, a second close, Escape"
+bash tests/e2e/in_own_session.sh tests/e2e/windows/test_held_join_e2e.sh "$dir/package/Kettwerk" "$qt" \
     "$dir/tests/end_session.exe"
 echo "== the installer under wine: silent install, start, uninstall"
 bash tests/e2e/in_own_session.sh tests/e2e/windows/test_installer_e2e.sh "$setup" "$qt"

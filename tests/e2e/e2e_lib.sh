@@ -124,15 +124,16 @@ drag_to() {
 # A named pipe as a slow source: its writer sends BYTES and then holds the pipe open until slow_source_end.
 # The writer opens it for reading and writing, which on Linux does not wait for a reader, and is ready before
 # this returns: a join that comes before the writer would read an empty pipe, and a reader that opened the pipe
-# and closed it again, before the join, would end a writer that waited for a reader.
-#   slow_source PATH BYTES
+# and closed it again, before the join, would end a writer that waited for a reader. With TRICKLE, the writer
+# sends that many bytes more every twentieth of a second: a join that reads it never waits long in one read.
+#   slow_source PATH BYTES [TRICKLE]
 slow_source() {
-    local path="$1" bytes="$2" ready
+    local path="$1" bytes="$2" trickle="${3:-0}" ready
     ready="$(dirname "$path")/.$(basename "$path").bereit"  # hidden: dialogs in the folder do not list it
     rm -f "$path" "$path.ende" "$ready"
     mkfifo "$path"
-    bash -c 'exec 7<>"$1"; touch "$3"; head -c "$2" /dev/zero >&7; until [[ -e "$1.ende" ]]; do sleep 0.05; done' \
-        _ "$path" "$bytes" "$ready" &
+    bash -c 'exec 7<>"$1"; touch "$3"; head -c "$2" /dev/zero >&7
+        until [[ -e "$1.ende" ]]; do head -c "$4" /dev/zero >&7; sleep 0.05; done' _ "$path" "$bytes" "$ready" "$trickle" &
     E2E_BACKGROUND+=($!)
     wait_for '[[ -e "$ready" ]]' 10 || fail "the writer of $path did not start"
 }

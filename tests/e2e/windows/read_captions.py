@@ -3,7 +3,7 @@
 # a letter whose strokes are lost reads as another letter or as nothing. Each caption must be found, spaces and
 # case aside, with at most one letter in ten read differently (OCR's own slips at small sizes, one at least); a
 # caption drawn without its thin strokes misses far more. Given captions, it looks for those instead of the main
-# window's.
+# window's; a caption may wrap onto the next line.
 #   read_captions.py PICTURE [CAPTION...]
 import subprocess
 import sys
@@ -37,6 +37,7 @@ def main():
     text = subprocess.run(["tesseract", big, "-", "-l", "deu", "--psm", "6"], check=True, capture_output=True,
                           text=True).stdout
     lines = [squeezed(line) for line in text.splitlines() if line.strip()]
+    lines.append("".join(lines))  # a box's text may wrap
     missing = [caption for caption in captions
                if min((distance_anywhere(squeezed(caption), line) for line in lines), default=99) >
                max(1, len(squeezed(caption)) // 10)]

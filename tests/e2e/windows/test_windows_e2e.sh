@@ -3,7 +3,7 @@
 # German system: joins through the system's open dialog (with a typed name of a missing file, which the German
 # error box reports; and a choice made in the view, which comes in the view's order), a drop from an X client,
 # the system's save dialog with the proposed name typed over; files handed over at start and by a second start
-# (relative names, and one that looks like an option of Qt's);
+# (relative names, and one that looks like an option of Qt's); joins checked against a checksum file;
 # the window's size at 96 and 120 dpi, its captions read back whole with OCR at 96, 120, 144 and 192 dpi; and
 # nothing written to the registry.
 #   test_windows_e2e.sh PORTABLE-FOLDER QT-FOLDER DRAG-SOURCE [ARTIFACT-FOLDER]
@@ -146,6 +146,26 @@ wait_for 'joined="$(cat fuenf[1-5] 2>/dev/null)"; [[ -n "$joined" ]]' 30 || fail
     fail "five starts at once: the window joined '$joined'"
 close_windows_app
 echo "ok: five starts at once open one window with every file once"
+
+# A checksum file beside the parts: md5sum's own for the target is checked and the caption says so; a SHA-256 file
+# (taken before it) with another sum makes the German error box, whose text Ctrl+C copies, and no "Fertig!".
+(cd teile && printf 'eins-zwei-drei' | md5sum | sed 's/-$/teil/' >teil.md5)
+start_windows_app "$exe" "$w\\teile\\teil.001" "$w\\teile\\teil.002" "$w\\teile\\teil.003"
+xdotool key alt+k
+wait_for '[[ "$(title_of "$win")" == "Fertig! Prüfsumme stimmt (MD5 aus teil.md5)" ]]' 30 ||
+    fail "the checked join's caption is '$(title_of "$win")'"
+printf '%064d  teil\n' 0 >teile/teil.sha256
+xdotool key alt+k
+activate_window Kettwerk
+printf '' | xclip -selection clipboard
+wait_for '{ xdotool key ctrl+c; sleep 0.3; timeout 2 xclip -o -selection clipboard 2>/dev/null | grep -q "Die Prüfsumme stimmt nicht (SHA-256 aus teil.sha256)"; }' 20 ||
+    fail "a wrong sum's box says '$(timeout 2 xclip -o -selection clipboard 2>/dev/null)'"
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' || fail "the box of a wrong sum did not close"
+[[ "$(title_of "$win")" != Fertig* ]] || fail "a wrong sum ends with '$(title_of "$win")'"
+[[ "$(cat teile/teil)" == eins-zwei-drei ]] || fail "a wrong sum's target holds '$(cat teile/teil)'"
+close_windows_app
+echo "ok: a join is checked against the checksum file beside its parts"
 
 # Both dialogs were used and the program has ended: the user's registry is as it was.
 after="$(user_registry)"
