@@ -2,7 +2,8 @@
 # The real program under Xvfb with a window manager, listened to over AT-SPI as a screen reader listens: a join
 # of 300 small sources is told at a pace a listener can follow (a few captions, not 600 changes), the caption of a
 # source before a long one while that one is copied, and the end, also of a join that failed; and the desktop's
-# launcher entry shows the share of a join, rising, and nothing once it has ended.
+# launcher entry shows the share of a join, rising, and nothing once it has ended; nothing for a join with a pipe
+# among its sources, and no bar after a failure.
 #   test_heard_e2e.sh KETTWERK DRAG_SOURCE AT_LISTEN
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -119,4 +120,32 @@ big_join | awk 'NR == 1 && $0 != "an 0" { bad = 1 } /^an / { if ($2 < last) bad 
     END { exit !(between >= 2 && last == 1 && !bad) }' ||
     fail "launcher: the big part's share was shown as $(big_join | tr '\n' '|')"
 rm -f "$dir/gross.001" "$dir/gross"
+
+# A join with a pipe among its sources has no share to tell: the dock hears no bar (no share that is not a
+# number), and nothing after it. A failed join takes its bar away too: the box asks for attention on its own.
+# Each joins two sources, the last of which decides.
+#   launcher_of_join SOURCE...
+launcher_of_join() {
+    heard_before="$(wc -l <"$dir/starter.log")"
+    fill "$win" "$dir/T2" "$dir/c.002" "$@"
+    xdotool key alt+k
+}
+# The next signal ends the line of the last one: the end of a join is heard once the next join starts.
+heard_of_join() { tail -n +"$((heard_before + 1))" "$dir/starter.log"; }
+slow_source "$dir/lang.003" 1M
+launcher_of_join "$dir/lang.003"
+wait_for '[[ "$(size_of "$dir/T2")" == $((1000000 + 1024 * 1024)) ]]' 20 || fail "launcher: the pipe join did not run"
+slow_source_end "$dir/lang.003"
+wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 20 || fail "launcher: the pipe join did not end"
+xdotool key alt+l alt+k
+wait_for '(($(heard_of_join | wc -l) >= 1))' 10 || fail "launcher: nothing heard of the pipe join"
+[[ -z "$(heard_of_join | grep -v '^aus$')" ]] || fail "launcher: a pipe join showed $(heard_of_join | tr '\n' '|')"
+launcher_of_join "$dir/fehlt.003"
+wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "launcher: the failing join made no box"
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "launcher: the box did not close"
+xdotool windowactivate --sync "$win" key alt+l alt+k
+wait_for 'heard_of_join | grep -qx aus' 10 || fail "launcher: after a failure heard $(heard_of_join | tr '\n' '|')"
+heard_of_join | awk '/^an / { shown = 1 } /^aus$/ && shown { gone = 1 } END { exit !gone }' ||
+    fail "launcher: the failed join was shown as $(heard_of_join | tr '\n' '|')"
 echo "1 passed, 0 failed"
