@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "box_icon.h"
+#include "desktop_notice.h"
 #include "error_text.h"
 #include "icon_search_paths.h"
 
@@ -15,6 +16,10 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow) {
         grabber->releaseMouse();
     }
     QPointer<QWidget> active = QApplication::activeWindow() ? QApplication::activeWindow() : mainWindow;
+    // A user who went on elsewhere may not see the box come up behind the window they work in.
+    if (!QApplication::activeWindow() && mainWindow) {
+        DesktopNotice::Of(mainWindow).Tell(text);
+    }
     QPointer<QWidget> focus = QApplication::focusWidget();
 
     LeaveOutIconPathsNotWorthSearching();

@@ -19,6 +19,7 @@
 #include "after_first_paint.h"
 #include "announcement.h"
 #include "come_forward.h"
+#include "desktop_notice.h"
 #include "dropped_files.h"
 #include "form_layout.h"
 #include "held_input.h"
@@ -220,9 +221,13 @@ void TVerkettierenForm::Starten1Click(QObject*) {
     }
     display_->JoinEnded(failure != nullptr);
     // A user who went on elsewhere meanwhile learns that it has ended (the taskbar button flashes, the window
-    // manager marks the window urgent), once; the window stops asking as it is activated.
+    // manager marks the window urgent, the desktop tells it), once; the window stops asking as it is activated.
+    // A failure is told by its box.
     if (!isActiveWindow()) {
         QApplication::alert(this);
+        if (!failure) {
+            DesktopNotice::Of(this).Tell(windowTitle());
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);

@@ -3,7 +3,8 @@
 # of 300 small sources is told at a pace a listener can follow (a few captions, not 600 changes), the caption of a
 # source before a long one while that one is copied, and the end, also of a join that failed; and the desktop's
 # launcher entry shows the share of a join, rising, and nothing once it has ended; nothing for a join with a pipe
-# among its sources, and no bar after a failure.
+# among its sources, and no bar after a failure; a join that ends while another window is active is told as a
+# desktop notification, once.
 #   test_heard_e2e.sh KETTWERK DRAG_SOURCE AT_LISTEN
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -148,4 +149,52 @@ xdotool windowactivate --sync "$win" key alt+l alt+k
 wait_for 'heard_of_join | grep -qx aus' 10 || fail "launcher: after a failure heard $(heard_of_join | tr '\n' '|')"
 heard_of_join | awk '/^an / { shown = 1 } /^aus$/ && shown { gone = 1 } END { exit !gone }' ||
     fail "launcher: the failed join was shown as $(heard_of_join | tr '\n' '|')"
+
+# A join that ends while the user works in another window is told by the desktop's notification service, once:
+# "Fertig!", or a failure's text as its box says it; with the desktop entry's name. A join that ends in the active
+# window tells nothing. The launcher's signals are heard beside the notices: what the program sends comes in the
+# order it sent it, so once a later join's signal is heard, a notice that was to come is there.
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+    "type='signal',interface='com.canonical.Unity.LauncherEntry',member='Update'" 2>/dev/null |
+    awk -W interactive '/member=Notify/ { k = 0; notice = 1; next } /member=Update/ { print "update"; notice = 0; next }
+        notice && /^ *string "/ { k++; if (k == 3) { sub(/^ *string "/, ""); sub(/"$/, ""); print "notice " $0 } }
+        notice && /"desktop-entry"/ { getline; print "entry " $NF }' >"$dir/notices.log" &
+E2E_BACKGROUND+=($!)
+notices() { grep -c '^notice ' "$dir/notices.log" || true; }
+# Lists only [lang.004, LAST] for T3 and starts the join; once it waits on the pipe, another window is made active.
+join_elsewhere() {
+    xdotool windowactivate --sync "$win" key alt+l
+    slow_source "$dir/lang.004" 1K
+    fill "$win" "$dir/T3" "$dir/lang.004" "$1"
+    xdotool key alt+k
+    wait_for '[[ "$(size_of "$dir/T3")" == 1024 ]]' 20 || fail "notice: the join did not start"
+    [[ -n "${E2E_DRAGGER:-}" ]] && kill "$E2E_DRAGGER" 2>/dev/null
+    "$drag_source" "$dir/a.001" >/dev/null &
+    E2E_DRAGGER=$!
+    E2E_BACKGROUND+=("$E2E_DRAGGER")
+    activate_window Ziehquelle
+    slow_source_end "$dir/lang.004"
+}
+wait_for '[[ -s "$dir/notices.log" ]] || { xdotool windowactivate --sync "$win" key alt+l alt+k; sleep 0.2; false; }' 10 ||
+    fail "notice: the listener hears nothing"
+join_elsewhere "$dir/c.002"
+wait_for '(($(notices) == 1))' 20 || fail "notice: a join that ended elsewhere was not told: $(cat "$dir/notices.log")"
+grep -qx 'notice Fertig!' "$dir/notices.log" || fail "notice: the end was told as $(grep '^notice' "$dir/notices.log")"
+grep -qx 'entry "de.kettwerk.kettwerk"' "$dir/notices.log" || fail "notice: without the desktop entry"
+join_elsewhere "$dir/fehlt.004"
+wait_for '(($(notices) == 2))' 20 || fail "notice: a failure elsewhere was not told: $(cat "$dir/notices.log")"
+grep -qx "notice Datei nicht gefunden." "$dir/notices.log" ||
+    fail "notice: the failure was told as $(grep '^notice' "$dir/notices.log" | tail -n 1)"
+activate_window Kettwerk
+xdotool key Return
+wait_for '[[ -z "$(window_named Kettwerk)" ]]' 10 || fail "notice: the box did not close"
+# In the active window: nothing told, up to the signal of the join after it.
+xdotool windowactivate --sync "$win" key alt+l
+fill "$win" "$dir/T3" "$dir/c.002"
+xdotool key alt+k
+wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 20 || fail "notice: the join in the window did not end"
+updates="$(grep -c '^update' "$dir/notices.log")"
+xdotool key alt+l alt+k
+wait_for '(($(grep -c "^update" "$dir/notices.log") > updates))' 10 || fail "notice: the launcher went silent"
+(($(notices) == 2)) || fail "notice: a join in the active window was told: $(grep '^notice' "$dir/notices.log" | tail -n 1)"
 echo "1 passed, 0 failed"
