@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "kettwerk.h"
+#include "verkettieren_form.h"
 
 using kettwerk::bench::Median;
 using kettwerk::bench::Seconds;

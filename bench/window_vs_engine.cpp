@@ -14,7 +14,7 @@
 
 #include "bench_util.h"
 #include "join_job.h"
-#include "kettwerk.h"
+#include "verkettieren_form.h"
 
 using kettwerk::bench::Median;
 using kettwerk::bench::Seconds;

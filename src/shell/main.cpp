@@ -1,4 +1,4 @@
-#include "verkettieren.h"
+#include "kettwerk_application.h"
 
 int main(int argc, char** argv) {
     return RunKettwerk(argc, argv);

@@ -25,8 +25,8 @@
 #include "child_process.h"
 #include "copy_methods.h"
 #include "join_failure.h"
+#include "kernel_copy_posix.h"
 #include "loop_image.h"
-#include "posix_kernel_copy.h"
 #include "small_tmpfs.h"
 #include "utf.h"
 

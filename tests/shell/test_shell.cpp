@@ -16,9 +16,9 @@
 #include "confirmed_box.h"
 #include "file_columns.h"
 #include "join_error.h"
+#include "kettwerk_application.h"
 #include "shown_form.h"
 #include "temp_dir.h"
-#include "verkettieren.h"
 #include "window_suite.h"
 #include "window_watch.h"
 

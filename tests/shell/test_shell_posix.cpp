@@ -6,7 +6,7 @@
 #include <QTranslator>
 
 #include "dialog_driving.h"
-#include "verkettieren.h"
+#include "kettwerk_application.h"
 #include "window_suite.h"
 
 using kettwerk::testing::UseBothDialogsAndClose;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "accessible_route.h"
+#include "accessible_factories.h"
 #include "mnemonic.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "accessible_route.h"
+#include "accessible_factories.h"
 
 namespace {
 

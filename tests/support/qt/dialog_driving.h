@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "kettwerk.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "verkettieren_form.h"
 #include "window_watch.h"
 
 namespace kettwerk::testing {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "kettwerk.h"
-#include "verkettieren.h"
+#include "kettwerk_application.h"
+#include "verkettieren_form.h"
 
 namespace kettwerk::testing {
 

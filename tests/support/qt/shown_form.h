@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "kettwerk.h"
-#include "verkettieren.h"
+#include "kettwerk_application.h"
+#include "verkettieren_form.h"
 
 namespace kettwerk::testing {
 

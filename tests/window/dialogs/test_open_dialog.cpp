@@ -10,9 +10,9 @@
 
 #include "confirmed_box.h"
 #include "dialog_driving.h"
-#include "kettwerk.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "verkettieren_form.h"
 #include "window_suite.h"
 #include "window_watch.h"
 

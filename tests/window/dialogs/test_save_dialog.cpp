@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "dialog_driving.h"
-#include "kettwerk.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "verkettieren_form.h"
 #include "window_suite.h"
 #include "window_watch.h"
 

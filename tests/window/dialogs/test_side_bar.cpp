@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QUrl>
 
-#include "kettwerk.h"
 #include "shown_form.h"
 #include "sidebar_places.h"
+#include "verkettieren_form.h"
 #include "window_suite.h"
 
 using kettwerk::testing::ShownForm;

@@ -11,8 +11,8 @@
 #include "confirmed_box.h"
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
-#include "kettwerk.h"
 #include "shown_form.h"
+#include "verkettieren_form.h"
 #include "window_suite.h"
 
 using kettwerk::testing::ConfirmNextBox;

@@ -10,9 +10,9 @@
 #include "confirmed_box.h"
 #include "dialog_driving.h"
 #include "drag_and_drop.h"
-#include "kettwerk.h"
 #include "shown_form.h"
 #include "temp_dir.h"
+#include "verkettieren_form.h"
 #include "window_suite.h"
 
 using kettwerk::testing::ConfirmNextBox;

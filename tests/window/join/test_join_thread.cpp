@@ -8,10 +8,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "background_join.h"
+#include "join_thread.h"
+#include "kettwerk_application.h"
 #include "recording_progress.h"
 #include "temp_dir.h"
-#include "verkettieren.h"
 
 using kettwerk::testing::TempDir;
 
@@ -20,7 +20,7 @@ namespace {
 // A whole join as the window runs it: started, waited for, its failure rethrown.
 void JoinInBackground(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
                       QObject* context) {
-    BackgroundJoin join(std::move(target), std::move(sources), progress, context);
+    JoinThread join(std::move(target), std::move(sources), progress, context);
     join.Wait();
 }
 

@@ -1,4 +1,4 @@
-#include "kettwerk.h"
+#include "verkettieren_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,12 +25,12 @@
 #include "held_input.h"
 #include "join_display.h"
 #include "join_error.h"
-#include "join_run.h"
 #include "part_lookup.h"
 #include "path_limit.h"
 #include "source_list_box.h"
 #include "strip_extension.h"
 #include "window_font.h"
+#include "window_join.h"
 
 const char16_t* const InstructionsText =
     u"1: Quelldateien hinzufügen über Knopf oder Drag & Drop\r\n"
@@ -57,7 +57,7 @@ TVerkettierenForm::TVerkettierenForm(HandlerGuard guard, QWidget* parent)
     : QWidget(parent),
       guard_(std::move(guard)),
       held_(new HeldInput(this)),
-      join_(std::make_unique<JoinRun>(this, *held_)),
+      join_(std::make_unique<WindowJoin>(this, *held_)),
       parts_(std::make_unique<PartLookup>(*held_, nullptr)) {
     held_->OnCloseRequest([this] { return join_->TakeCloseRequest(); });
     held_->OnStopRequest([this] { return join_->TakeStopRequest(); });

@@ -14,7 +14,7 @@ struct DroppedNames;
 class HeldInput;
 class ImmediateAccelerators;
 class JoinDisplay;
-class JoinRun;
+class WindowJoin;
 class PartLookup;
 class QDropEvent;
 class QLabel;
@@ -116,7 +116,7 @@ private:
     bool dragTakesFiles_ = false;  // the drag over the window names local files
     int rowDragged_ = -1;          // the row of the list that a drag within the list carries, or -1
     HeldInput* held_;              // the input that waits for the join
-    std::unique_ptr<JoinRun> join_;
+    std::unique_ptr<WindowJoin> join_;
     std::unique_ptr<PartLookup> parts_;  // before held_ goes: a look-up that ends holds input until it has listed
 };
 

@@ -1,4 +1,4 @@
-#include "verkettieren.h"
+#include "kettwerk_application.h"
 
 #include <QDir>
 #include <QIcon>
@@ -9,10 +9,10 @@
 
 #include "close_signals.h"
 #include "error_box.h"
-#include "kettwerk.h"
 #include "process_start.h"
 #include "single_instance.h"
 #include "start_files.h"
+#include "verkettieren_form.h"
 
 KettwerkApplication::KettwerkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

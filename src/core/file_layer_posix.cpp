@@ -1,6 +1,6 @@
 // The file layer on POSIX systems: open(2), read(2), write(2), close(2), errno translated to Windows codes.
 
-#include "posix_file_layer.h"
+#include "file_layer_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 #include "file_layer.h"
 #include "io_codes.h"
 #include "join_stop.h"
-#include "posix_kernel_copy.h"
+#include "kernel_copy_posix.h"
 #include "utf.h"
 
 namespace kettwerk {

@@ -5,7 +5,7 @@
 #include "join_progress.h"
 #include "source_list.h"
 
-class BackgroundJoin;
+class JoinThread;
 class HeldInput;
 class QWidget;
 
@@ -15,11 +15,11 @@ inline constexpr int kExitCutShort = 2;
 
 // The window's join: run beside the window's thread with the user's input held until it ends, and ended at once
 // when the user or the system insists (a join can wait for ever on a pipe, and nothing else could end it).
-class JoinRun {
+class WindowJoin {
 public:
-    JoinRun(QWidget* window, HeldInput& held) : window_(window), held_(held) {}
-    JoinRun(const JoinRun&) = delete;
-    JoinRun& operator=(const JoinRun&) = delete;
+    WindowJoin(QWidget* window, HeldInput& held) : window_(window), held_(held) {}
+    WindowJoin(const WindowJoin&) = delete;
+    WindowJoin& operator=(const WindowJoin&) = delete;
 
     // Joins sources into target, every progress call reaching `progress` on the window's thread; returns once the
     // join has ended and the held input may go on, and throws what the join threw.
@@ -45,7 +45,7 @@ private:
 
     QWidget* window_;
     HeldInput& held_;
-    BackgroundJoin* running_ = nullptr;
+    JoinThread* running_ = nullptr;
     int closeRequests_ = 0;   // requests to close the window during the running join
     int systemRequests_ = 0;  // requests to end from the system during the running join
     bool checking_ = false;   // the running join checks its target

@@ -1,4 +1,4 @@
-#include "background_join.h"
+#include "join_thread.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -30,8 +30,8 @@ void LetTheRunningJoinEnd() {
 
 }  // namespace
 
-BackgroundJoin::BackgroundJoin(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
-                               QObject* context)
+JoinThread::JoinThread(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
+                       QObject* context)
     : target_(std::move(target)),
       sources_(std::move(sources)),
       relay_(std::make_shared<ProgressRelay>(context, progress)),
@@ -51,12 +51,12 @@ BackgroundJoin::BackgroundJoin(std::u16string target, kettwerk::SourceList sourc
     runningJoin.store(thread_.get());
 }
 
-BackgroundJoin::~BackgroundJoin() {
+JoinThread::~JoinThread() {
     thread_->wait();
     runningJoin.store(nullptr);
 }
 
-void BackgroundJoin::Stop() {
+void JoinThread::Stop() {
     stop_.Ask();
     if (!askAgain_) {
         askAgain_ = std::make_unique<QTimer>();
@@ -69,7 +69,7 @@ void BackgroundJoin::Stop() {
     }
 }
 
-void BackgroundJoin::Run() {
+void JoinThread::Run() {
     try {
         const kettwerk::JoinStop::OnThisThread stoppable(stop_);
         kettwerk::JoinJob(target_, sources_, *relay_, files_, &stop_);
@@ -83,7 +83,7 @@ void BackgroundJoin::Run() {
     }
 }
 
-void BackgroundJoin::Wait() {
+void JoinThread::Wait() {
     // Not a QEventLoop: once the application was told to quit (the session manager's "die" at logout), every
     // loop's exec returns at once, and waiting in one would spin and paint nothing until the join ends.
     while (!Ended()) {

@@ -1,4 +1,4 @@
-#include "accessible_route.h"
+#include "accessible_factories.h"
 
 #include <QList>
 

@@ -1,35 +1,35 @@
-#include "join_run.h"
+#include "window_join.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 #include <cstdlib>
 
 #include "ask_to_end.h"
-#include "background_join.h"
 #include "file_layer.h"
 #include "held_input.h"
+#include "join_thread.h"
 #include "session_end_block.h"
 
-void JoinRun::Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress) {
+void WindowJoin::Run(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress) {
     const HeldInput::Busy busy(held_);
     const SessionEndBlock sessionWaits(window_, [] { EndNow(); });
-    BackgroundJoin join(std::move(target), std::move(sources), progress, window_);
+    JoinThread join(std::move(target), std::move(sources), progress, window_);
     running_ = &join;
     closeRequests_ = 0;
     systemRequests_ = 0;
     checking_ = false;
     struct Forget {
-        BackgroundJoin*& join;
+        JoinThread*& join;
         ~Forget() { join = nullptr; }
     } forget{running_};
     join.Wait();
 }
 
-bool JoinRun::Running() const {
+bool WindowJoin::Running() const {
     return running_ && !running_->Ended();
 }
 
-bool JoinRun::TakeCloseRequest() {
+bool WindowJoin::TakeCloseRequest() {
     if (!Running() || closeRequests_++ == 0) {
         return false;
     }
@@ -39,13 +39,13 @@ bool JoinRun::TakeCloseRequest() {
     return true;
 }
 
-void JoinRun::AskToEndNow() {
+void WindowJoin::AskToEndNow() {
     if (AskToEndDuringJoin(window_, [this] { return !Running(); })) {
         EndNow();
     }
 }
 
-bool JoinRun::TakeStopRequest() {
+bool WindowJoin::TakeStopRequest() {
     if (!Running()) {
         return false;
     }
@@ -58,8 +58,8 @@ bool JoinRun::TakeStopRequest() {
     return true;
 }
 
-void JoinRun::AskToStopNow() {
-    BackgroundJoin* const asked = running_;
+void WindowJoin::AskToStopNow() {
+    JoinThread* const asked = running_;
     // A "Ja" that comes after the join ended stops nothing: the question went by itself then, or the join it was
     // about is gone.
     if (AskToStopJoin(window_, [this] { return !Running(); }) && running_ == asked && Running()) {
@@ -67,13 +67,13 @@ void JoinRun::AskToStopNow() {
     }
 }
 
-void JoinRun::SystemAskedToEnd() {
+void WindowJoin::SystemAskedToEnd() {
     if (Running() && systemRequests_++ > 0) {
         EndNow();
     }
 }
 
-void JoinRun::EndNow() {
+void WindowJoin::EndNow() {
     // The target stays as far as the join got, holding no block beyond its bytes. The join begins no further
     // step; the one it is in may hang on a device that does not answer, and the window paints meanwhile.
     while (!kettwerk::SettleTargetsForExit(std::chrono::milliseconds(50))) {

@@ -23,16 +23,15 @@ class ProgressRelay;
 //
 // Every progress call of the join reaches `progress` on the calling thread, in the join's order, through
 // `context` (the window).
-class BackgroundJoin {
+class JoinThread {
 public:
     // Starts the join. Throws std::bad_alloc when no thread can be started, as the join itself reports memory
     // that runs out.
-    BackgroundJoin(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress,
-                   QObject* context);
+    JoinThread(std::u16string target, kettwerk::SourceList sources, kettwerk::JoinProgress& progress, QObject* context);
     // Waits for the join's thread, however the wait was left: the thread never outlives what it works on.
-    ~BackgroundJoin();
-    BackgroundJoin(const BackgroundJoin&) = delete;
-    BackgroundJoin& operator=(const BackgroundJoin&) = delete;
+    ~JoinThread();
+    JoinThread(const JoinThread&) = delete;
+    JoinThread& operator=(const JoinThread&) = delete;
 
     // Returns when the join has ended and every progress call has been delivered; rethrows, on the calling
     // thread, whatever the join threw. Nothing that ends event loops (a quit) cuts the wait short or makes it

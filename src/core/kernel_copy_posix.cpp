@@ -2,7 +2,7 @@
 // files, with blocks reserved ahead on ext4. The decisions around it (which files, what is left to the read loop)
 // are the layer's.
 
-#include "posix_kernel_copy.h"
+#include "kernel_copy_posix.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
