@@ -37,7 +37,8 @@ start_held_windows_join() {
     click_at "$x" "$y" key ctrl+a
     xdotool type --delay 2 "$w\\T1"
     xdotool key alt+k
-    wait_for '(($(size_of T1) >= mib))' 30 || fail "the join did not start: T1 has $(size_of T1) bytes"
+    wait_for '[[ "$(size_of T1)" =~ ^[0-9]+$ ]] && (($(size_of T1) >= mib))' 30 ||
+        fail "the join did not start: T1 has $(size_of T1) bytes"
 }
 
 # 1. Asked during a join: not yet. The program goes on, and its target is whole once the pipe ends.
