@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -128,4 +129,33 @@ int TListBox::RowDragged(const QMimeData* carried) const {
 int TListBox::RowAt(QPoint at) const {
     const QModelIndex index = indexAt(viewport()->mapFrom(this, at));
     return index.isValid() ? index.row() : count() - 1;
+}
+
+bool TListBox::RowDragEntered(QDropEvent* event, QPoint at) {
+    rowDragged_ = event->source() == this ? RowDragged(event->mimeData()) : -1;
+    return RowDragMoved(event, at);
+}
+
+bool TListBox::RowDragMoved(QDropEvent* event, QPoint at) {
+    if (rowDragged_ < 0) {
+        return false;
+    }
+    // A row of the list moves within the list only.
+    if (rect().contains(at)) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+    return true;
+}
+
+bool TListBox::RowDropped(QDropEvent* event, QPoint at) {
+    if (!RowDragMoved(event, at)) {
+        return false;
+    }
+    if (event->isAccepted()) {
+        MoveRow(rowDragged_, RowAt(at));
+    }
+    rowDragged_ = -1;
+    return true;
 }

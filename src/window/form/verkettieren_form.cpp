@@ -1,26 +1,18 @@
 #include "verkettieren_form.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <exception>
-#include <limits>
-#include <stdexcept>
 #include <utility>
 
 #include "accelerators.h"
 #include "accessible_press.h"
 #include "after_first_paint.h"
-#include "announcement.h"
-#include "come_forward.h"
 #include "desktop_notice.h"
-#include "dropped_files.h"
 #include "form_layout.h"
 #include "held_input.h"
 #include "join_display.h"
@@ -28,7 +20,6 @@
 #include "part_lookup.h"
 #include "path_limit.h"
 #include "source_list_box.h"
-#include "strip_extension.h"
 #include "window_font.h"
 #include "window_join.h"
 
@@ -266,194 +257,6 @@ void TVerkettierenForm::Button2Click(QObject*) {
 
 void TVerkettierenForm::Button4Click(QObject*) {
     ListBox1->clear();
-}
-
-void TVerkettierenForm::WMDropFiles(QDropEvent* Message) {
-    const DroppedNames names = DroppedFiles(Message->mimeData());
-    if (!names.namesFiles) {
-        Message->ignore();
-        return;
-    }
-    Message->acceptProposedAction();
-    // After the drop has been answered: the file manager waits for that answer, not for the box.
-    TellLater(names.refused.isEmpty() ? QString() : RefusedText(names.refused));
-    AddDroppedNames(names.files, {});
-}
-
-bool TVerkettierenForm::TakeHandedOver(const QByteArray& uriList, const QByteArray& activationToken,
-                                       const QByteArray& startupId) {
-    if (held_->CloseHeld() || !isVisible()) {
-        return false;
-    }
-    ComeForward(*this, activationToken, startupId);
-    const DroppedNames names = NamesOfUriList(uriList);
-    if (held_->Waiting()) {
-        AddNamesWhenFree(names, true);
-        return true;
-    }
-    // Listed, or held while their parts are looked up, before the later start hears that they were taken; a box
-    // about what was left out comes from the event loop, not inside that start's wait. A screen reader hears how
-    // many arrived: nothing else tells it, since the focus stays where it was.
-    Guarded([this, &names] {
-        const int before = ListBox1->count();
-        AddDroppedNames(names.files, [this, before, refused = names.refused] {
-            AnnounceAdded(ListBox1->count() - before);
-            TellLater(refused.isEmpty() ? QString() : RefusedText(refused));
-        });
-    });
-    return true;
-}
-
-void TVerkettierenForm::AnnounceAdded(int rows) {
-    if (rows > 0) {
-        Announce(this, rows == 1 ? QStringLiteral("1 Datei hinzugefügt")
-                                 : QStringLiteral("%1 Dateien hinzugefügt").arg(rows));
-    }
-}
-
-// A drop's or a hand-over's names after its source has been answered: listed now, or, while input given before
-// still waits, with the input held, after it.
-void TVerkettierenForm::AddNamesWhenFree(const DroppedNames& names, bool announce) {
-    const auto add = [this, names, announce] {
-        Guarded([this, names, announce] {
-            const int before = ListBox1->count();
-            AddDroppedNames(names.files, [this, before, announce, refused = names.refused] {
-                if (announce) {
-                    AnnounceAdded(ListBox1->count() - before);
-                }
-                TellRefused(refused);
-            });
-        });
-    };
-    if (held_->Waiting()) {
-        held_->Hold(add);
-    } else {
-        add();
-    }
-}
-
-void TVerkettierenForm::AddDroppedNames(const QStringList& names, const std::function<void()>& then) {
-    if (names.size() == 1) {
-        const QString name = QDir::toNativeSeparators(names.first());
-        AppendPartRun(name, [this, name, then] {
-            ProposeTarget(name);
-            if (then) {
-                then();
-            }
-        });
-        return;
-    }
-    for (const QString& dropped : names) {
-        const QString name = QDir::toNativeSeparators(dropped);
-        AppendSources({name});
-        ProposeTarget(name);
-    }
-    if (then) {
-        then();
-    }
-}
-
-// One file added alone brings the parts numbered after it, listed once they are known; several added together are
-// taken as they are.
-void TVerkettierenForm::AppendPartRun(const QString& first, std::function<void()> then) {
-    parts_->Start(first, [this, then = std::move(then)](const QStringList& parts, const QString& gap,
-                                                        std::exception_ptr failure) {
-        // Still busy until this has run: straight through the shell's guard, not held behind itself.
-        guard_(
-            [&] {
-                if (failure) {
-                    std::rethrow_exception(failure);
-                }
-                AppendSources(parts);
-                if (then) {
-                    then();
-                }
-            },
-            this);
-        // What the run left out is told like what a drop left out, once the drop has been answered.
-        TellLater(gap);
-    });
-}
-
-// Shows text in the error box from the event loop, like a failure, behind any input that waits; nothing for an
-// empty text.
-void TVerkettierenForm::TellLater(const QString& text) {
-    if (text.isEmpty()) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, text] { Guarded([text] { throw std::runtime_error(text.toStdString()); }); },
-        Qt::QueuedConnection);
-}
-
-// Nothing of a drop goes unseen: what it named that is no file here is shown like a failure, in the error box.
-void TVerkettierenForm::TellRefused(const QStringList& refused) {
-    if (!refused.isEmpty()) {
-        throw std::runtime_error(RefusedText(refused).toStdString());
-    }
-}
-
-void TVerkettierenForm::AppendSources(const QStringList& paths) {
-    // A list widget counts its rows in an int; past that it cannot take another.
-    if (paths.size() > std::numeric_limits<int>::max() - ListBox1->count()) {
-        throw std::length_error("Zeile kann nicht eingefügt werden");
-    }
-    ListBox1->addItems(paths);
-}
-
-void TVerkettierenForm::ProposeTarget(const QString& source) {
-    LabeledEdit1->setText(QString::fromStdU16String(kettwerk::StripExtension(source.toStdU16String())));
-    LabeledEdit1->setToolTip(LabeledEdit1->text());
-}
-
-// Only drags that name at least one local file or folder take part; anything else is refused at once. The names
-// are read once a drag, when it enters, not at every move of the mouse.
-void TVerkettierenForm::AcceptLocalFiles(QDropEvent* event) {
-    if (rowDragged_ >= 0) {
-        // A row of the list moves within the list only.
-        if (ListBox1->geometry().contains(event->position().toPoint())) {
-            event->acceptProposedAction();
-        } else {
-            event->ignore();
-        }
-    } else if (dragTakesFiles_) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
-}
-
-void TVerkettierenForm::dragEnterEvent(QDragEnterEvent* event) {
-    rowDragged_ = event->source() == ListBox1 ? ListBox1->RowDragged(event->mimeData()) : -1;
-    dragTakesFiles_ = rowDragged_ < 0 && DroppedFiles(event->mimeData()).namesFiles;
-    AcceptLocalFiles(event);
-}
-
-void TVerkettierenForm::dragMoveEvent(QDragMoveEvent* event) {
-    AcceptLocalFiles(event);
-}
-
-void TVerkettierenForm::dropEvent(QDropEvent* event) {
-    if (rowDragged_ >= 0) {
-        AcceptLocalFiles(event);
-        if (event->isAccepted()) {
-            ListBox1->MoveRow(rowDragged_, ListBox1->RowAt(ListBox1->mapFrom(this, event->position().toPoint())));
-        }
-        rowDragged_ = -1;
-        return;
-    }
-    if (held_->Holding()) {
-        // The drag source must hear at once that the drop was taken; its names wait with the rest of the input.
-        const DroppedNames names = DroppedFiles(event->mimeData());
-        if (!names.namesFiles) {
-            event->ignore();
-            return;
-        }
-        event->acceptProposedAction();
-        AddNamesWhenFree(names, false);
-        return;
-    }
-    Guarded([this, event] { WMDropFiles(event); });
 }
 
 void TVerkettierenForm::MarkSource(std::size_t index) {

@@ -114,7 +114,6 @@ private:
     JoinDisplay* display_ = nullptr;  // what the window shows of a join; the window's progress calls go there
     ImmediateAccelerators* accelerators_ = nullptr;
     bool dragTakesFiles_ = false;  // the drag over the window names local files
-    int rowDragged_ = -1;          // the row of the list that a drag within the list carries, or -1
     HeldInput* held_;              // the input that waits for the join
     std::unique_ptr<WindowJoin> join_;
     std::unique_ptr<PartLookup> parts_;  // before held_ goes: a look-up that ends holds input until it has listed
