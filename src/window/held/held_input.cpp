@@ -9,20 +9,12 @@
 #include <QWindow>
 #include <utility>
 
-namespace {
-
-// Below the shortest delay before a held key repeats that desktops offer (X's default is 660 ms, GNOME's and
-// KDE's settings go down to 100 ms), above the few milliseconds a typed key is down.
-constexpr quint64 kShortestRepeatDelayMs = 80;
-
-}  // namespace
-
 HeldInput::HeldInput(QWidget* window) : QObject(window), window_(window) {}
 
 HeldInput::Busy::Busy(HeldInput& held) : held_(held) {
     if (held_.busy_++ == 0) {
-        held_.openPresses_.clear();
-        held_.keysDown_.clear();
+        held_.presses_.Clear();
+        held_.repeats_.Clear();
         held_.inputMethodOpen_ = true;
         held_.deadKeys_.Reset();  // a sequence handed on last, left open, ends with the time it was handed on in
         QCoreApplication::instance()->installEventFilter(&held_);
@@ -115,35 +107,6 @@ bool HeldInput::InWindow(QObject* object) const {
     return false;
 }
 
-std::shared_ptr<HeldInput::Press> HeldInput::PressOf(const QEvent* event) {
-    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
-    if (!mouse) {
-        return nullptr;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto press = std::make_shared<Press>();
-        openPresses_[static_cast<int>(mouse->button())] = press;
-        return press;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto open = openPresses_.find(static_cast<int>(mouse->button()));
-        if (open == openPresses_.end()) {
-            return nullptr;  // pressed before the window became busy
-        }
-        const std::shared_ptr<Press> press = open->second;
-        press->releaseHeld = true;
-        openPresses_.erase(open);
-        return press;
-    }
-    // A double click belongs to its own press, a move with buttons down to the press of one of them.
-    for (const auto& [button, press] : openPresses_) {
-        if ((event->type() == QEvent::MouseButtonDblClick ? mouse->button() : mouse->buttons()) & button) {
-            return press;
-        }
-    }
-    return nullptr;
-}
-
 void HeldInput::HandOnKey(QObject* receiver, QKeyEvent* key) {
     // The widget the window gives keys to now, as it would give a key that came now.
     QObject* focus = receiver->isWindowType() ? static_cast<QWindow*>(receiver)->focusObject() : receiver;
@@ -157,34 +120,9 @@ void HeldInput::HandOnKey(QObject* receiver, QKeyEvent* key) {
     QCoreApplication::sendEvent(receiver, key);
 }
 
-// Whether a key event is the system's repeat of a key held down: marked so by Qt, a press of a key that is down
-// (no release came between), or a press at the very moment of the key's release after it was held for a while.
-// The X server sends a repeat as a release and a press of one time, which Qt does not always pair under load;
-// a quick press and release (typing, a tool that types for the user) is never that.
-bool HeldInput::IsRepeat(const QKeyEvent& key) {
-    // The physical key where the system names it: keys Qt has no code for share code 0.
-    KeyState& state = keysDown_[key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key()];
-    if (key.isAutoRepeat()) {
-        return true;
-    }
-    if (key.type() == QEvent::KeyRelease) {
-        state.down = false;
-        state.releasedAt = key.timestamp();
-        return false;
-    }
-    const bool heldUntilRepeat = state.releasedAt && *state.releasedAt == key.timestamp() &&
-                                 key.timestamp() - state.pressedAt >= kShortestRepeatDelayMs;
-    const bool repeat = state.down || heldUntilRepeat;
-    if (!repeat) {
-        state.pressedAt = key.timestamp();
-    }
-    state.down = true;
-    return repeat;
-}
-
 void HeldInput::HoldEvent(QObject* receiver, const QEvent* event) {
     Hold([this, receiver = QPointer<QObject>(receiver), copy = std::shared_ptr<QEvent>(event->clone()),
-          press = PressOf(event)] {
+          press = presses_.Of(event)] {
         if (!receiver) {
             return;
         }
@@ -261,7 +199,7 @@ bool HeldInput::HoldInputEvent(QObject* watched, QEvent* event) {
                 CloseInputMethod();
             }
             // A key held down repeats while the window is busy: the user pressed it once, and saw nothing go.
-            if (IsRepeat(*static_cast<QKeyEvent*>(event))) {
+            if (repeats_.IsRepeat(*static_cast<QKeyEvent*>(event))) {
                 return true;
             }
             break;

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 
 #include "dead_keys.h"
+#include "held_presses.h"
+#include "key_repeats.h"
 
 class QKeyEvent;
 class QWidget;
@@ -74,19 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A mouse press and its release are handed on together or not at all: a press whose release went to a
-    // window the system blocked meanwhile would leave a button held down.
-    struct Press {
-        bool releaseHeld = false;
-        bool handedOn = true;
-    };
-
     bool InWindow(QObject* object) const;
     bool HoldInputEvent(QObject* watched, QEvent* event);
-    bool IsRepeat(const QKeyEvent& key);
     bool TakeStopKey(const QKeyEvent& key);
     void HoldEvent(QObject* receiver, const QEvent* event);
-    std::shared_ptr<Press> PressOf(const QEvent* event);
     void HandOnKey(QObject* receiver, QKeyEvent* key);
     void TellInputMethod() const;
     void CloseInputMethod();
@@ -100,14 +91,9 @@ private:
     bool inputMethodOpen_ = false;  // until the first key of the busy time
     bool handingOnPastPress_ = false;
     std::deque<std::function<void()>> queue_;
-    std::map<int, std::shared_ptr<Press>> openPresses_;  // held presses by button whose release is not held yet
-    struct KeyState {
-        bool down = false;
-        quint64 pressedAt = 0;              // when the user pressed it, repeats aside
-        std::optional<quint64> releasedAt;  // the time of its last release
-    };
-    std::map<int, KeyState> keysDown_;  // keys of the busy time, by scan code
-    QPointer<QWidget> blockingModal_;   // the modal window whose end RunHeld waits for
+    HeldPresses presses_;
+    KeyRepeats repeats_;
+    QPointer<QWidget> blockingModal_;  // the modal window whose end RunHeld waits for
     std::function<bool()> takesClose_;
     std::function<bool()> takesStop_;
     bool stopKeyTaken_ = false;  // the Escape whose release is not held either
