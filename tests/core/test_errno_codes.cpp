@@ -29,7 +29,7 @@ struct OsFailure {
 
 class OsFailureTest : public ::testing::TestWithParam<OsFailure> {};
 
-TEST_P(OsFailureTest, KeepsItsMeaning) {
+TEST_P(OsFailureTest, IsTheWindowsCodeOfTheSameFailure) {
     TempDir dir;
     dir.Write("datei", "x");
     const int error = RunInChild([&] {
@@ -125,7 +125,7 @@ struct ErrnoCase {
 
 class ErrnoTest : public ::testing::TestWithParam<ErrnoCase> {};
 
-TEST_P(ErrnoTest, KeepsItsMeaning) {
+TEST_P(ErrnoTest, IsTheWindowsCodeOfTheSameFailure) {
     EXPECT_EQ(WindowsCodeFromErrno(GetParam().error), GetParam().code);
 }
 

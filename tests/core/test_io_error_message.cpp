@@ -21,7 +21,7 @@ TEST_P(IoErrorMessageTest, GivesTheGermanSentence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, IoErrorMessageTest,
+    Codes, IoErrorMessageTest,
     ::testing::Values(MessageCase{2, u"C:\\x", u"Datei nicht gefunden"},
                       MessageCase{3, u"C:\\Daten\\neu\\film.avi", u"Ungültiger Dateiname - C:\\Daten\\neu\\film.avi"},
                       MessageCase{3, u"", u"Ungültiger Dateiname - "},

@@ -40,7 +40,7 @@ TEST_P(MissingSourceTest, StopsThereAndKeepsTheEarlierSources) {
     EXPECT_EQ(dir.Read("ziel"), dir.Read("a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, MissingSourceTest, kEveryCopyMethod, CopyMethodTestName);
+INSTANTIATE_TEST_SUITE_P(EveryCopyMethod, MissingSourceTest, kEveryCopyMethod, CopyMethodTestName);
 
 struct OpenCase {
     const char* name;
@@ -90,7 +90,7 @@ const auto kNoSetup = [](const TempDir&) {};
 const auto kFolderQuelle = [](const TempDir& d) { fs::create_directory(d.Root() / "quelle"); };
 const auto kFileA = [](const TempDir& d) { d.Write("a", "x"); };
 
-INSTANTIATE_TEST_SUITE_P(Table, JoinOpenFailureTest,
+INSTANTIATE_TEST_SUITE_P(OpenFailures, JoinOpenFailureTest,
                          ::testing::Values(OpenCase{"TargetInMissingFolder", kNoSetup, "neu/ziel", "", "neu/ziel", 3},
                                            OpenCase{"TargetIsAFolder", kFolderQuelle, "quelle", "", "quelle", 5},
                                            OpenCase{"TargetBelowAFile", kFileA, "a/ziel", "", "a/ziel", 3},
@@ -137,7 +137,7 @@ TEST_P(InjectedFaultTest, NamesItsFileAndLeavesNothingOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, InjectedFaultTest,
+    OneFaultEach, InjectedFaultTest,
     ::testing::Values(InjectedCase{"ClosingTheFirstSource", {FileOperation::kClose, 1, 1117}, "a", "erster"},
                       InjectedCase{"ClosingTheSecondSource",
                                    {FileOperation::kClose, 2, 1117},

@@ -234,7 +234,7 @@ TEST_P(JoinFileSystemFailureTest, FileSizeLimit) {
               (static_cast<std::uint64_t>(st.st_size) + 65535) / 65536 * 65536);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
+INSTANTIATE_TEST_SUITE_P(EveryCopyMethod, JoinFileSystemFailureTest, kEveryCopyMethod, CopyMethodTestName);
 
 // Fills the file system that holds folder to its last block; false if no file could be made there.
 bool FillUp(const TempDir& folder) {

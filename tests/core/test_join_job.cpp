@@ -72,7 +72,7 @@ TEST_P(ShareInsideTest, BigSourceMovesTheShareWhileItIsCopied) {
     EXPECT_EQ(dir.Read("ziel"), big + "k");
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, ShareInsideTest, kEveryCopyMethod,
+INSTANTIATE_TEST_SUITE_P(EveryCopyMethod, ShareInsideTest, kEveryCopyMethod,
                          [](const auto& info) { return std::string(CopyMethodName(info.param)); });
 
 class EmptyListTest : public ::testing::TestWithParam<bool> {};
@@ -137,7 +137,7 @@ TEST_P(JoinSizesTest, TargetIsTheConcatenation) {
     EXPECT_EQ(progress.calls, calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JoinSizesTest, ::testing::Combine(kSizeCases, kEveryCopyMethod), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(SizesByCopyMethod, JoinSizesTest, ::testing::Combine(kSizeCases, kEveryCopyMethod), [](const auto& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::string(CopyMethodName(std::get<1>(info.param)));
 });
 

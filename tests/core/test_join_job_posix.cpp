@@ -37,7 +37,7 @@ TEST_P(JoinAcrossFileSystemsTest, MemorySourcesIntoADiskTarget) {
     EXPECT_EQ(disk.Read("ziel"), a + b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, JoinAcrossFileSystemsTest, kEveryCopyMethod, CopyMethodTestName);
+INSTANTIATE_TEST_SUITE_P(EveryCopyMethod, JoinAcrossFileSystemsTest, kEveryCopyMethod, CopyMethodTestName);
 
 TEST(JoinJobTest, PathsLongerThanTheClassicLimitAreUsedWhole) {
     TempDir dir;

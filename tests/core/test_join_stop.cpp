@@ -74,7 +74,7 @@ TEST_P(StopInsideTest, StopsAtTheNextStepAndRemovesTheTarget) {
     EXPECT_EQ(progress.shares.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, StopInsideTest, kEveryCopyMethod,
+INSTANTIATE_TEST_SUITE_P(EveryCopyMethod, StopInsideTest, kEveryCopyMethod,
                          [](const auto& info) { return std::string(CopyMethodName(info.param)); });
 
 struct TargetCase {

@@ -18,7 +18,7 @@ TEST_P(PathBytesRoundTripTest, ComesBackAsTheSameBytes) {
     EXPECT_EQ(PathBytesFromUtf16(text), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PathBytesRoundTripTest,
+INSTANTIATE_TEST_SUITE_P(AnyBytes, PathBytesRoundTripTest,
                          ::testing::Values(std::string("/home/anna/film.avi.001"), std::string("Bücher/€😀"),
                                            std::string("caf\xe9.001"),   // Latin-1
                                            std::string("\xff\xfe.001"),  // never part of UTF-8
@@ -38,7 +38,7 @@ TEST(PathBytesTest, ValidUtf8IsDecodedAndInvalidBytesBecomeEscapes) {
 
 // Texts that no name produces: a lone high surrogate, an "escape" of an ASCII byte, and escapes that would read
 // back as "é", a different text, so the name they give is another file's.
-TEST(PathBytesTest, TextsNoNameProducesHaveNoBytes) {
+TEST(PathBytesTest, TextThatNoNameGivesNamesNoFile) {
     for (const std::u16string& text : {std::u16string(u"teil") + char16_t(0xD800), std::u16string(1, char16_t(0xDC41)),
                                        std::u16string{char16_t(0xDCC3), char16_t(0xDCA9)}}) {
         EXPECT_FALSE(PathBytesFromUtf16(text).has_value()) << Utf8ForDisplay(text);

@@ -34,7 +34,9 @@ private slots:
     void guardShowsTheBoxAndGivesBackActivationAndFocus();
     void boxShowsTextAsPlainText();
     void backstopCatchesWhatEscapesAnEventHandler();
-    void startUpGivesTheIconTheGermanTextsAndTheDesktopEntry();
+    void startUpGivesTheIconEveryRenderedPictureUpTo128Pixels();
+    void startUpLoadsQtsGermanTexts();
+    void startUpNamesTheDesktopEntry();
     void dialogColumnsAreGermanAndUncut();
 };
 
@@ -84,7 +86,7 @@ void ShellTest::backstopCatchesWhatEscapesAnEventHandler() {
 // The icon is every square picture the build renders for the package up to 128 pixels (title bars and task bars
 // draw 16 to 64, at twice the density); larger ones come from the installed files, and are not decoded for each
 // window.
-void ShellTest::startUpGivesTheIconTheGermanTextsAndTheDesktopEntry() {
+void ShellTest::startUpGivesTheIconEveryRenderedPictureUpTo128Pixels() {
     QTranslator translator;
     PrepareApplication(translator);
     QList<QSize> rendered;
@@ -104,10 +106,22 @@ void ShellTest::startUpGivesTheIconTheGermanTextsAndTheDesktopEntry() {
     std::sort(rendered.begin(), rendered.end(), byWidth);
     std::sort(given.begin(), given.end(), byWidth);
     QCOMPARE(given, rendered);
-    QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
     auto form = ShownForm();
     QCOMPARE(form->windowIcon().availableSizes().size(), given.size());
+}
+
+// Qt's own texts (the dialogs' buttons, the boxes' answers) in German, from the translations the package brings.
+void ShellTest::startUpLoadsQtsGermanTexts() {
+    QTranslator translator;
+    PrepareApplication(translator);
+    QCOMPARE(QApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+}
+
+// The desktop entry docks, task managers and the desktop's notices match the program's windows with.
+void ShellTest::startUpNamesTheDesktopEntry() {
+    QTranslator translator;
+    PrepareApplication(translator);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.kettwerk.kettwerk"));
 }
 
 // Whatever the system's locale (the suite runs under LANG=C and en_US.UTF-8), the dialog's columns are German, as

@@ -33,7 +33,7 @@ private slots:
     void reopenedDialogsSelectTheirProposedName();
     void closedDialogLeavesNoCompletionOpen_data();
     void closedDialogLeavesNoCompletionOpen();
-    void qtDialogHasThePartsTheDialogsReachFor();
+    void qtDialogStillHasTheChildrenFoundByName();
     void dialogsAreMadeWhenNeededOrOnceTheWindowIsIdle();
 };
 
@@ -115,7 +115,7 @@ void FileDialogsTest::closedDialogLeavesNoCompletionOpen() {
 }
 
 // The dialogs find these children of Qt's dialog by name; without one, a dialog would quietly lose a feature.
-void FileDialogsTest::qtDialogHasThePartsTheDialogsReachFor() {
+void FileDialogsTest::qtDialogStillHasTheChildrenFoundByName() {
     auto form = ShownForm();
     for (QFileDialog* dialog :
          {static_cast<QFileDialog*>(form->OpenDialog1), static_cast<QFileDialog*>(form->SaveDialog1)}) {

@@ -7,8 +7,12 @@
 namespace kettwerk {
 namespace {
 
-TEST(FormLayoutTest, DesignTextHeightKeepsTheDesign) {
-    EXPECT_EQ(AdaptLayout(16), DesignLayout());
+// At 120 dpi, for which the form was laid out, the text height is 16 and every place is the design's.
+TEST(FormLayoutTest, At120DpiEveryPlaceIsTheDesignsOwn) {
+    const FormLayout l = AdaptLayout(16);
+    EXPECT_EQ(l.button1, (Rect{280, 16, 121, 25}));
+    EXPECT_EQ(l.listBox1, (Rect{0, 0, 261, 355}));
+    EXPECT_EQ(l.client, (Rect{0, 0, 633, 355}));
 }
 
 // At 96 dpi the text height is 12, and every place and size scales by 12/16.

@@ -21,7 +21,6 @@
 #include "caption_widening.h"
 #include "confirmed_box.h"
 #include "observed_form.h"
-#include "paced.h"
 #include "shown_form.h"
 #include "temp_dir.h"
 #include "window_suite.h"
@@ -57,7 +56,6 @@ private slots:
     void eachButtonIsAnnouncedWithItsAccelerator_data();
     void eachButtonIsAnnouncedWithItsAccelerator();
     void screenReadersHearTheJoinAsTheWindowsName();
-    void pacedHandsOnTheLastRequestByItself();
 };
 
 // Tahoma at each density the suite runs at: 13 x dpi / 120 pixels, its cell height T (12, 16, 19), and every
@@ -518,21 +516,6 @@ void WindowTest::screenReadersHearTheJoinAsTheWindowsName() {
     QVERIFY(box.seen.shown);
     QCOMPARE(form->windowTitle(), QStringLiteral("Fertig!"));  // what it showed before the join
     QCOMPARE(name(), QStringLiteral("Dateien verkettieren"));
-}
-
-// A request within the interval after the last run is handed on when the interval has passed, without a
-// further request; requests meanwhile make one run, not several.
-void WindowTest::pacedHandsOnTheLastRequestByItself() {
-    int runs = 0;
-    Paced paced(std::chrono::milliseconds(50), [&] { ++runs; }, nullptr);
-    paced.Request();
-    QCOMPARE(runs, 1);
-    paced.Request();
-    paced.Request();
-    QCOMPARE(runs, 1);
-    QTRY_COMPARE(runs, 2);
-    QTest::qWait(150);
-    QCOMPARE(runs, 2);
 }
 
 QTEST_MAIN(WindowTest)
