@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --test
+source scripts/ccache-env.sh
 echo "== Debian 13: release build"
 # With the package's preprocessor flags (the fortified C library's checks): what they warn of in the package, built
 # as Debian builds packages, without -Werror, is an error here.

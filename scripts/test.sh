@@ -14,6 +14,7 @@ unset LANGUAGE
 export LANG=C.UTF-8
 
 scripts/install-deps.sh --test
+source scripts/ccache-env.sh
 debian="Debian $(. /etc/os-release && echo "$VERSION_ID")"
 
 # What is slow to make and needed only by the last stage (the Debian 13 root and Qt for Windows; nothing when the
@@ -54,6 +55,11 @@ echo "== $debian: release build, its tests"
 scripts/run-suite.sh --test build/test-release
 echo "== formatting (.clang-format)"
 cmake --build build/test-release --target check-format
+if [[ "$debian" == "Debian 12" ]]; then
+    # One clang-tidy, as one clang-format: each version finds a little differently.
+    echo "== static analysis of src/ (clang-tidy 14: bugs, performance, concurrency)"
+    cmake --build build/test-release --target clang-tidy
+fi
 echo "== $debian: AddressSanitizer + UndefinedBehaviorSanitizer build, the engine's, window and shell suites"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     scripts/run-suite.sh --test build/test-sanitize

@@ -271,9 +271,9 @@ public:
 
     FileFacts FactsOf(std::u16string_view path) override {
         FileFacts facts{IdentityOf(path), SizeOf(path), false};
-        std::wstring name;
-        WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!facts.size && !path.empty()) {
+            std::wstring name;
+            WIN32_FILE_ATTRIBUTE_DATA data{};
             facts.missing = !SystemPath(path, name) ||
                             (!InDeviceNamespace(name) &&
                              (!::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) &&

@@ -79,6 +79,7 @@ ExpectedSums FindExpectedSums(std::u16string_view target, const SourceList& sour
     }
     for (const std::u16string& folder : folders) {
         std::vector<std::u16string> candidates;
+        candidates.reserve(std::size(kBesideTarget) + std::size(kFolderLists));
         for (const std::u16string_view extension : kBesideTarget) {
             candidates.push_back(folder + std::u16string(FileNameOf(target)) + std::u16string(extension));
         }

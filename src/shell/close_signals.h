@@ -12,7 +12,7 @@ class CloseSignals : public QObject {
     Q_OBJECT
 
 public:
-    CloseSignals(std::function<void()> request, QObject* parent = nullptr);
+    explicit CloseSignals(std::function<void()> request, QObject* parent = nullptr);
     ~CloseSignals() override;
 
 private:

@@ -37,7 +37,7 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow) {
     }
 }
 
-void ShowCaught(std::exception_ptr error, QWidget* mainWindow) {
+void ShowCaught(const std::exception_ptr& error, QWidget* mainWindow) {
     ShowErrorBox(QString::fromStdU16String(ErrorTextOf(error)), mainWindow);
 }
 

@@ -14,4 +14,4 @@ void ShowErrorBox(const QString& text, QWidget* mainWindow);
 void RunGuarded(const std::function<void()>& handler, QWidget* mainWindow);
 
 // Shows what was caught in the error box, in the words ErrorTextOf gives it.
-void ShowCaught(std::exception_ptr error, QWidget* mainWindow);
+void ShowCaught(const std::exception_ptr& error, QWidget* mainWindow);

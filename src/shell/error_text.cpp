@@ -13,7 +13,7 @@ std::u16string WithFullStop(std::u16string_view message) {
     return text;
 }
 
-std::u16string MessageOf(std::exception_ptr error) {
+std::u16string MessageOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const kettwerk::JoinError& e) {
@@ -27,6 +27,6 @@ std::u16string MessageOf(std::exception_ptr error) {
     }
 }
 
-std::u16string ErrorTextOf(std::exception_ptr error) {
+std::u16string ErrorTextOf(const std::exception_ptr& error) {
     return WithFullStop(MessageOf(error));
 }

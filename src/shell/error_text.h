@@ -9,7 +9,7 @@
 std::u16string WithFullStop(std::u16string_view message);
 
 // The message of a caught exception: a JoinError's German text, "Zu wenig Arbeitsspeicher" when memory ran out.
-std::u16string MessageOf(std::exception_ptr error);
+std::u16string MessageOf(const std::exception_ptr& error);
 
 // Both: the text the error box shows for a caught exception.
-std::u16string ErrorTextOf(std::exception_ptr error);
+std::u16string ErrorTextOf(const std::exception_ptr& error);

@@ -36,7 +36,7 @@ bool Alone(const std::string& why) {
 
 constexpr quint32 kMagic = 0x4B57'0002;
 // More names than any file manager hands over; a sender of more is not listened to.
-constexpr qint64 kLargestMessage = 64 * 1024 * 1024;
+constexpr qint64 kLargestMessage = qint64{64} * 1024 * 1024;
 constexpr char kTaken = 'k';
 constexpr char kClosing = 'c';
 // After this long without an answer a later start says that it waits.
@@ -218,11 +218,15 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::HandOver(const HandedFiles& handed) {
-    const InstanceFolder folder = OwnInstanceFolder(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"));
+    // Read at start-up on the window's thread; nothing in the program changes the environment.
+    const InstanceFolder folder =
+        OwnInstanceFolder(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"));  // NOLINT(concurrency-mt-unsafe)
     if (folder.path.empty()) {
         return Alone(folder.why);
     }
-    const std::string place = folder.path + "/" + DisplayKey(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const std::string place =
+        folder.path + "/" +
+        DisplayKey(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));  // NOLINT(concurrency-mt-unsafe)
     const std::string socketPath = place + ".socket";
     sockaddr_un unused;
     if (!AddressOf(socketPath, unused)) {

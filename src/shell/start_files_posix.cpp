@@ -32,7 +32,13 @@ StartArguments ReadStartArguments(int argc, char** argv) {
             read.uriList += uri;
             continue;
         }
-        read.uriList += FileUriOf(name.front() == '/' || failed ? name : folder + '/' + name) + "\r\n";
+        std::string path = name;
+        if (name.front() != '/' && !failed) {
+            path = folder;
+            path += '/';
+            path += name;
+        }
+        read.uriList += FileUriOf(path) + "\r\n";
     }
     return read;
 }

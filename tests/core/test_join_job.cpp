@@ -137,9 +137,11 @@ TEST_P(JoinSizesTest, TargetIsTheConcatenation) {
     EXPECT_EQ(progress.calls, calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesByCopyMethod, JoinSizesTest, ::testing::Combine(kSizeCases, kEveryCopyMethod), [](const auto& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::string(CopyMethodName(std::get<1>(info.param)));
-});
+INSTANTIATE_TEST_SUITE_P(SizesByCopyMethod, JoinSizesTest, ::testing::Combine(kSizeCases, kEveryCopyMethod),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::string(CopyMethodName(std::get<1>(info.param)));
+                         });
 
 TEST(JoinJobTest, RelativeTargetNamesAFileInTheCurrentFolder) {
     TempDir dir;

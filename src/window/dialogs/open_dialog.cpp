@@ -132,7 +132,8 @@ bool TOpenDialog::AcceptNames(const QStringList& names) {
     }
     if (!names.isEmpty()) {  // Open with nothing chosen and nothing typed adds nothing
         files_ = NativePaths(names);
-        QDialog::accept();
+        // Past QFileDialog's own accept, which would take the typed names again as its own.
+        QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
     }
     return false;
 }

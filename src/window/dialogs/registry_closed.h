@@ -7,7 +7,7 @@
 class CurrentUserRegistryClosed {
 public:
     CurrentUserRegistryClosed();
-    ~CurrentUserRegistryClosed();
+    ~CurrentUserRegistryClosed();  // NOLINT(performance-trivially-destructible): Windows opens the key again
     CurrentUserRegistryClosed(const CurrentUserRegistryClosed&) = delete;
     CurrentUserRegistryClosed& operator=(const CurrentUserRegistryClosed&) = delete;
 

@@ -77,7 +77,8 @@ QString RefusedLine(Refusal why, const QByteArray& uri) {
         const std::u16string path = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded)).toStdU16String();
         return Shortened(QString::fromStdU16String(kettwerk::IoErrorMessage(kettwerk::codes::kPathNotFound, path)));
     }
-    return QStringLiteral("Keine lokale Datei, nicht übernommen - ") + Shortened(QString::fromUtf8(uri.left(4 * 1024)));
+    return QStringLiteral("Keine lokale Datei, nicht übernommen - ") +
+           Shortened(QString::fromUtf8(uri.left(qsizetype{4} * 1024)));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_layer.h"
@@ -62,7 +63,7 @@ void PartLookup::Start(const QString& first, Done done) {
         }
     });
     thread->setStackSize(kLookUpStackBytes);
-    const auto hand = [state, done] {
+    const auto hand = [state, done = std::move(done)] {
         QStringList parts;
         for (const std::u16string& part : state->found.run) {
             parts << QString::fromStdU16String(part);

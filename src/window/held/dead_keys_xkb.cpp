@@ -13,7 +13,8 @@ namespace {
 
 const char* UserLocale() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        if (const char* value = std::getenv(variable); value && *value) {
+        // Read on the window's thread; nothing in the program changes the environment.
+        if (const char* value = std::getenv(variable); value && *value) {  // NOLINT(concurrency-mt-unsafe)
             return value;
         }
     }

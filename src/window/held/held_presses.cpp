@@ -17,7 +17,7 @@ std::shared_ptr<HeldPresses::Press> HeldPresses::Of(const QEvent* event) {
         if (open == open_.end()) {
             return nullptr;  // pressed before the window became busy
         }
-        const std::shared_ptr<Press> press = open->second;
+        std::shared_ptr<Press> press = open->second;
         press->releaseHeld = true;
         open_.erase(open);
         return press;

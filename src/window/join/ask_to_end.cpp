@@ -36,6 +36,8 @@ bool AskDuringJoin(QWidget* owner, const QString& question, const QString& conse
     // Not modal: a modal window would make the window system refuse drops on the owner, and the owner holds
     // whatever the user gives it meanwhile anyway.
     box.setWindowModality(Qt::NonModal);
+    // A guarded pointer: it is null again once the box is gone.
+    // cppcheck-suppress danglingLifetime
     openQuestion = &box;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &box, [&] {
