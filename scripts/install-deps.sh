@@ -25,7 +25,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # appstream-compose reads the scalable icon through librsvg's image loader.
     packages+=(clang-format-19 lintian desktop-file-utils appstream appstream-compose librsvg2-common mmdebstrap ccache clang-tidy)
     packages+=(qt6-base-private-dev googletest libgtest-dev libgmock-dev libx11-dev libxtst-dev valgrind strace xfsprogs e2fsprogs at-spi2-core python3-pyatspi
-        x11-xkb-utils orca libfuse3-dev fuse3 sway qt6-wayland)
+        x11-xkb-utils orca libfuse3-dev fuse3 sway qt6-wayland grim)
 fi
 
 # Each once, in the order first named.
