@@ -140,6 +140,14 @@ slow_source() {
 slow_source_end() { touch "$1.ende"; }
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo none; }
+
+# Waits until the program has read the input sent before and run what that input set going: a ping, as a window
+# manager sends it, is answered from the program's event loop once the events before it are read; the second one
+# once what the first turn posted has run. Needs $x11_ping, the tests' ping helper.
+#   settled WINDOW
+settled() {
+    "$x11_ping" "$1" 5000 >/dev/null && "$x11_ping" "$1" 5000 >/dev/null || fail "the program answers no ping"
+}
 # A file's text. Bash drops NUL bytes from what a command prints, so a MiB of zeros followed by "klein" would read
 # as "klein": a file with NUL bytes reads as its size instead.
 contents_of() {

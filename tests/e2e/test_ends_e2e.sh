@@ -3,13 +3,14 @@
 # close (outside a join, during one, twice during one), "Ja" in the question after a second close, a file size
 # limit and very few descriptors (a soft limit raised, a hard one told). The targets lie on an ext4 image (root only), where a join ended at once must
 # leave its target holding no block beyond its bytes.
-#   test_ends_e2e.sh KETTWERK X11_CLOSE AT_BOX_TEXT
+#   test_ends_e2e.sh KETTWERK X11_CLOSE AT_BOX_TEXT X11_PING
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started: the error box
 # is read as a screen reader reads it.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 x11_close="$2"
 at_box_text="$3"
+x11_ping="$4"
 
 e2e_start_desktop
 dir="$E2E_WORK"
@@ -68,7 +69,7 @@ echo "ok: SIGTERM, SIGHUP and SIGINT outside a join end the program"
 for signal in TERM HUP INT; do
     start_held_join_into_t
     kill -s "$signal" "$E2E_APP_PID"
-    sleep 0.5
+    settled "$win"
     kill -0 "$E2E_APP_PID" 2>/dev/null || fail "SIG$signal during a join ended the program at once"
     release
     expect_ended "SIG$signal during a join" 20
@@ -79,7 +80,7 @@ echo "ok: a signal during a join waits for the join"
 # 3. A second one during the same join ends at once, like "Ja" in the question, the target as far as it got.
 start_held_join_into_t
 kill -s TERM "$E2E_APP_PID"
-sleep 0.3
+settled "$win"
 kill -s HUP "$E2E_APP_PID"
 expect_ended "two signals during a join" 10 2
 release
@@ -119,7 +120,7 @@ fi
 # 4. "Ja" in the question after a second close: the same.
 start_held_join_into_t
 "$x11_close" "$win"
-sleep 0.3
+settled "$win"
 "$x11_close" "$win"
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "second close: no question"
 xdotool windowactivate --sync "$(window_named Kettwerk)"

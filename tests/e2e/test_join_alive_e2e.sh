@@ -14,6 +14,7 @@ export TMPDIR=/dev/shm
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
 ping="$2"
+x11_ping="$ping"
 x11_close="$3"
 drag_source="$4"
 artifacts="$5"
@@ -63,7 +64,7 @@ wait_for 'grep -q genommen "$E2E_WORK/ziehen.log"' 5 || fail "the drop during th
 xdotool windowactivate --sync "$win"
 read -r x y < <(clear_button "$win")
 xdotool key alt+k mousemove --sync "$x" "$y" click 1 key alt+k
-sleep 0.5
+settled "$win"
 [[ "$(title_of "$win")" == "Bearbeitet: $E2E_WORK/gross.001" ]] || fail "input was handled during the join"
 [[ ! -e "$targets/abgelegt" ]] || fail "a second join started during the first"
 slow_source_end "$E2E_WORK/lang.002"
@@ -92,9 +93,9 @@ wait_for '[[ -f "$targets/sofort" && ! -s "$targets/sofort" ]]' 10 || fail "Alt+
 slow_source "$E2E_WORK/lang.002" 1M
 fill "$win" "$targets/zweimal" "$E2E_WORK/lang.002" "$E2E_WORK/klein.003"
 xdotool key alt+k
-sleep 0.3
+settled "$win"
 xdotool key alt+k mousemove --sync "$x" "$y" click 1
-sleep 0.3
+settled "$win"
 slow_source_end "$E2E_WORK/lang.002"
 wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(contents_of "$targets/zweimal")" == klein ]]' 20 ||
     fail "the second join did not run on the whole list: $(stat -c %s "$targets/zweimal" 2>&1) bytes"
@@ -103,9 +104,9 @@ wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(contents_of "$targets/zweim
 slow_source "$E2E_WORK/lang.002" 3M
 fill "$win" "$targets/ende" "$E2E_WORK/lang.002"
 xdotool key alt+k
-sleep 0.3
+settled "$win"
 "$x11_close" "$win"
-sleep 0.5
+settled "$win"
 kill -0 "$E2E_APP_PID" 2>/dev/null || fail "the program ended during the join"
 slow_source_end "$E2E_WORK/lang.002"
 expect_ended "a close during the join" 20

@@ -4,7 +4,7 @@
 # while a box or dialog is open, and nothing held is handed on behind one; dead keys typed on a German keyboard
 # come out where the held input puts the focus; a drop during the question whether to end is taken; a join that
 # ends behind another window asks for attention; a key held down during a join is one press.
-#   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE AT_EDIT
+#   test_queue_edges_e2e.sh KETTWERK DRAG_SOURCE AT_PRESS AT_ROWS X11_CLOSE AT_EDIT X11_PING
 # Runs in a session of its own (in_own_session.sh), on whose bus the accessibility bus is started.
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
@@ -13,6 +13,7 @@ at_press="$3"
 at_rows="$4"
 x11_close="$5"
 at_edit="$6"
+x11_ping="$7"
 
 e2e_start_desktop
 dir="$E2E_WORK"
@@ -40,7 +41,7 @@ confirm_box() {
 start_held_join "$dir/klein.003"
 press Verkettieren
 xdotool key alt+l
-sleep 0.5
+settled "$win"
 [[ "$(size_of "$dir/T1")" == "$mib" ]] || fail "press, Alt+L: T1 changed during the join"
 release
 joined_again || fail "press, Alt+L: the held join did not join the list; T1 has $(size_of "$dir/T1") bytes"
@@ -59,7 +60,7 @@ xdotool key Tab
 release
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 20 || fail "failed join: no error box"
 press "Liste löschen"
-sleep 0.5
+settled "$win"
 [[ "$(rows)" == 3 ]] || fail "failed join: the list changed while the box was open ($(rows) rows)"
 confirm_box "failed join"
 wait_for '[[ "$(rows)" == 0 ]]' 10 || fail "failed join: the press did not clear the list after OK"
@@ -78,7 +79,7 @@ release
 wait_for '[[ -n "$(window_named "Öffnen")" ]]' 20 || fail "Alt+D, Alt+L: the held Alt+D opened no dialog"
 wait_for '[[ "$(size_of "$dir/T1")" == $((mib + 5)) ]]' 10 || fail "Alt+D, Alt+L: the first join did not end"
 press Verkettieren
-sleep 0.5
+settled "$win"
 [[ "$(size_of "$dir/T1")" == $((mib + 5)) ]] || fail "Alt+D, Alt+L, press: a join ran behind the dialog"
 [[ "$(rows)" == 2 ]] || fail "Alt+D, Alt+L, press: the list changed behind the dialog ($(rows) rows)"
 activate_window "Öffnen"
@@ -94,7 +95,7 @@ xdotool key alt+d
 press "Liste löschen"
 release
 wait_for '[[ -n "$(window_named "Öffnen")" ]]' 20 || fail "Alt+D, late press: no dialog"
-sleep 0.5
+settled "$win"
 [[ "$(rows)" == 2 ]] || fail "Alt+D, late press: the list was cleared behind the dialog"
 activate_window "Öffnen"
 xdotool key Escape
@@ -110,7 +111,7 @@ xdotool key shift+Tab
 xdotool type --delay 2 "$dir/Caf"
 xdotool key dead_acute e
 xdotool key alt+k
-sleep 0.5
+settled "$win"
 release
 wait_for '[[ "$(contents_of "$dir/Café")" == klein ]]' 20 ||
     fail "dead keys: no Café; the folder has: $(ls "$dir" | tr '\n' ' ')"
@@ -128,7 +129,7 @@ click_at "$x" "$y" key End
 xdotool key alt+k
 wait_for '[[ "$(size_of "$dir/T1")" == "$mib" ]]' 20 || fail "dead keys after Tab: the join did not start"
 xdotool key Tab dead_acute e alt+k
-sleep 0.5
+settled "$win"
 release
 joined_again || fail "dead keys after Tab: T1 was not joined again; the folder has: $(ls "$dir" | tr '\n' ' ')"
 [[ ! -e "$dir/T1é" ]] || fail "dead keys after Tab: the é went into the edit it had left"
@@ -148,10 +149,10 @@ xdotool key dead_acute
 press Verkettieren  # the focus stays in the edit
 wait_for '[[ "$(size_of "$dir/Caf")" == "$mib" ]]' 20 || fail "dead key before the join: the join did not start"
 xdotool key e
-sleep 0.3
+settled "$win"
 release
 wait_for '[[ "$(size_of "$dir/Caf")" == $((mib + 5)) ]]' 20 || fail "dead key before the join: the join did not end"
-sleep 0.3
+settled "$win"
 xdotool key a
 read -r x y < <(target_edit "$win")
 click_at "$x" "$y" key End dead_acute x
@@ -174,7 +175,7 @@ for step in 1 2 3 4; do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.3
+settled "$win"
 release
 wait_for '[[ "$(size_of "$dir/T1")" == $((mib + 3)) ]]' 20 || fail "row drag: the join did not end"
 expected="$(printf '%s\n' "$dir/b.1" "$dir/lang.002" "$dir/a.1" "$dir/c.1")"
@@ -193,7 +194,7 @@ source_win="$(window_named Ziehquelle)"
 xdotool windowmove --sync "$source_win" 700 400
 start_held_join "$dir/klein.003"
 "$x11_close" "$win"
-sleep 0.3
+settled "$win"
 "$x11_close" "$win"
 wait_for '[[ -n "$(window_named Kettwerk)" ]]' 10 || fail "question: not asked"
 # The top of the list, beside the question, which stands over the middle of the window.
@@ -217,7 +218,7 @@ start_held_join
 E2E_BACKGROUND+=($!)
 wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "attention: no other window"
 xdotool windowactivate --sync "$(window_named Ziehquelle)"
-sleep 0.5
+settled "$win"
 ! urgent || fail "attention: the window asks for it before the join has ended"
 release
 wait_for urgent 20 || fail "attention: a join that ended behind another window did not ask for it"
@@ -225,7 +226,7 @@ xdotool windowactivate --sync "$win"
 wait_for '! urgent' 10 || fail "attention: the window still asks for it once activated"
 xdotool key alt+l alt+k  # the list's pipe has no writer any more
 wait_for '[[ "$(title_of "$win")" == "Fertig!" && "$(size_of "$dir/T1")" == 0 ]]' 20 || fail "attention: no second join"
-sleep 0.5
+settled "$win"
 ! urgent || fail "attention: a join that ended in the active window asked for it"
 echo "ok: attention after a join that ended behind another window"
 next_case
@@ -246,6 +247,6 @@ xdotool keyup Delete
 release
 wait_for '[[ "$(title_of "$win")" == "Fertig!" ]]' 20 || fail "held Entf: the join did not end"
 wait_for '[[ "$(rows)" == 2 ]]' 10 || fail "held Entf: $(rows) rows after the join, not 2"
-sleep 0.5
+settled "$win"
 [[ "$(rows)" == 2 ]] || fail "held Entf: $(rows) rows after the join, not 2"
 echo "ok: a key held down during a join is one press"
