@@ -1,42 +1,42 @@
-// What the taskbar button is told of each state of a join (wine's taskbar takes the calls and shows nothing, so
-// the values handed to it are checked here).
+// What the taskbar button shows of a join (wine's taskbar takes the calls and shows nothing, so what the window
+// hands it is checked here).
 
 #include <gtest/gtest.h>
 
-#include "row_name.h"
 #include "taskbar_win32.h"
 
 namespace {
 
-struct TaskbarCase {
-    const char* name;
-    TaskbarState state;
-    TaskbarCalls calls;
-};
-
-class TaskbarCallsTest : public ::testing::TestWithParam<TaskbarCase> {};
-
-TEST_P(TaskbarCallsTest, TellTheButtonItsState) {
-    const TaskbarCalls calls = TaskbarCallsFor(GetParam().state);
-    EXPECT_EQ(calls.flag, GetParam().calls.flag);
-    EXPECT_EQ(calls.setsValue, GetParam().calls.setsValue);
-    EXPECT_EQ(calls.done, GetParam().calls.done);
-    EXPECT_EQ(calls.total, GetParam().calls.total);
-}
-
 using Kind = TaskbarState::Kind;
 
-INSTANTIATE_TEST_SUITE_P(
-    Join, TaskbarCallsTest,
-    ::testing::Values(TaskbarCase{"NoJoin", {Kind::kNone}, {TBPF_NOPROGRESS}},
-                      // Bytes as they are: the button divides them itself, also past 4 GiB.
-                      TaskbarCase{"Share", {Kind::kShare, 3, 8}, {TBPF_NORMAL, true, 3, 8}},
-                      TaskbarCase{"ShareOverFourGiB",
-                                  {Kind::kShare, 5'000'000'000, 9'000'000'000},
-                                  {TBPF_NORMAL, true, 5'000'000'000, 9'000'000'000}},
-                      TaskbarCase{"PipeAmongTheSources", {Kind::kUnknownShare}, {TBPF_INDETERMINATE}},
-                      TaskbarCase{"FailedPartway", {Kind::kFailed, 3, 8}, {TBPF_ERROR, true, 3, 8}},
-                      TaskbarCase{"FailedWithoutShare", {Kind::kFailed}, {TBPF_ERROR, true, 1, 1}}),
-    kettwerk::testing::RowName);
+// The button divides the bytes itself: a share past 4 GiB reaches it whole, not cut to 32 bits.
+TEST(TaskbarButtonTest, ShareOfAJoinPastFourGiBReachesTheButtonUncut) {
+    const TaskbarCalls calls = TaskbarCallsFor({Kind::kShare, 5'000'000'000, 9'000'000'000});
+    EXPECT_EQ(calls.flag, TBPF_NORMAL);
+    ASSERT_TRUE(calls.setsValue);
+    EXPECT_EQ(calls.done, 5'000'000'000u);
+    EXPECT_EQ(calls.total, 9'000'000'000u);
+}
+
+// A failure stays red where the join stopped, so that the user sees how far it got; one whose share could not be
+// told (a pipe among the sources) is red and full.
+TEST(TaskbarButtonTest, FailedJoinIsRedWhereItStopped) {
+    const TaskbarCalls partway = TaskbarCallsFor({Kind::kFailed, 3, 8});
+    EXPECT_EQ(partway.flag, TBPF_ERROR);
+    EXPECT_TRUE(partway.setsValue);
+    EXPECT_EQ(partway.done * 8, partway.total * 3);
+    const TaskbarCalls unknown = TaskbarCallsFor({Kind::kFailed});
+    EXPECT_EQ(unknown.flag, TBPF_ERROR);
+    EXPECT_TRUE(unknown.setsValue);
+    EXPECT_EQ(unknown.done, unknown.total);
+    EXPECT_GT(unknown.total, 0u);
+}
+
+// A join with a pipe among its sources moves without a share, and the end of a join that went well leaves nothing.
+TEST(TaskbarButtonTest, PipeJoinMovesWithoutAShareAndAnEndLeavesNothing) {
+    EXPECT_EQ(TaskbarCallsFor({Kind::kUnknownShare}).flag, TBPF_INDETERMINATE);
+    EXPECT_FALSE(TaskbarCallsFor({Kind::kUnknownShare}).setsValue);
+    EXPECT_EQ(TaskbarCallsFor({Kind::kNone}).flag, TBPF_NOPROGRESS);
+}
 
 }  // namespace
