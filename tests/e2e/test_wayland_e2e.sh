@@ -4,7 +4,7 @@
 # launcher gave it (xdg_activation_v1.activate, read from the running program's Wayland protocol log). On outputs
 # at scale 2 and 1.5 the window is drawn at the output's scale: its size in logical pixels as at scale 1 (the
 # layout of 96 dpi), its buffers larger, its captions read whole with OCR from the compositor's screenshot (grim).
-# Sway refuses to run as root: as root the compositor and the program run as nobody. (libwayland writes an
+# Without Qt's Wayland plugin the window opens on X11. Sway refuses to run as root: as root the compositor and the program run as nobody. (libwayland writes an
 # object as interface@id, from 1.23 on as interface#id.)
 #   test_wayland_e2e.sh KETTWERK
 # Runs in a session of its own (in_own_session.sh).
@@ -80,7 +80,24 @@ echo "ok: a second start on Wayland hands its files and its activation token to 
 read -r _ _ width height < <(app_rect)
 [[ "${width}x$height" == 475x266 ]] || fail "at scale 1 the window is ${width}x$height, not 475x266"
 stop_app
+
+# Without Qt's Wayland plugin (qt6-wayland is only recommended) the same session runs the window on X11, as Qt
+# falls back to Xwayland there: here on an X server of the test's own, the program in a folder of its own whose
+# qt.conf gives Qt a platform folder without the Wayland plugins.
+e2e_start_desktop
+mkdir -p "$E2E_WORK/ohne/platforms"
+cp "$(qtpaths6 --plugin-dir)/platforms/libqxcb.so" "$E2E_WORK/ohne/platforms/"
+cp "$app" "$E2E_WORK/ohne/kettwerk"
+printf '[Paths]\nPlugins=%s\n' "$E2E_WORK/ohne" >"$E2E_WORK/ohne/qt.conf"
+env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$run/xdg/wayland-1" XDG_SESSION_TYPE=wayland "$E2E_WORK/ohne/kettwerk" \
+    2>"$E2E_WORK/fallback.log" &
+E2E_APP_PID=$!
+wait_for '[[ -n "$(window_named "Dateien verkettieren")" ]]' 30 ||
+    fail "without the Wayland plugin no window on X11: $(tail -n 5 "$E2E_WORK/fallback.log")"
+[[ "$(app_windows)" == 0 ]] || fail "without the Wayland plugin a window on the compositor"
+stop_app
 stop_sway
+echo "ok: without Qt's Wayland plugin the window opens on X11"
 
 # At scale 2 and 1.5: the same logical size, drawn at the output's pixels: buffers of twice the size at 2 (a buffer
 # scale of 2, or Qt 6.8's fractional scale of 240/120 with a viewport); at 1.5 of 1.5 times the size where Qt
@@ -115,4 +132,4 @@ for scale in 2 1.5; do
     stop_sway
     echo "ok: at scale $scale the window keeps its logical size and is drawn at the output's pixels"
 done
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"
