@@ -188,7 +188,8 @@ next_case
 
 # 6. A drop during the question "Soll Kettwerk jetzt beendet werden?" is taken (the drag source hears so).
 "$drag_source" "$dir/X.001" >"$dir/ziehen.log" &
-E2E_BACKGROUND+=($!)
+dragger=$!
+E2E_BACKGROUND+=("$dragger")
 wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "no drag source"
 source_win="$(window_named Ziehquelle)"
 xdotool windowmove --sync "$source_win" 700 400
@@ -214,10 +215,16 @@ echo "ok: a drop during the question"
 urgent() { xprop -id "$win" WM_HINTS _NET_WM_STATE | grep -qi 'urgency\|DEMANDS_ATTENTION'; }
 next_case
 start_held_join
+# The other window is this case's own, and active before the join ends: activated again until the window manager
+# says so (a busy machine may let an activation go by).
+kill "$dragger" 2>/dev/null || true
+wait_for '[[ -z "$(window_named Ziehquelle)" ]]' 10 || fail "attention: the last case's drag source stays"
 "$drag_source" "$dir/X.001" >/dev/null &
 E2E_BACKGROUND+=($!)
 wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "attention: no other window"
-xdotool windowactivate --sync "$(window_named Ziehquelle)"
+other="$(window_named Ziehquelle)"
+wait_for '{ xdotool windowactivate "$other" 2>/dev/null; [[ "$(xdotool getactivewindow 2>/dev/null)" == "$other" ]]; }' 10 ||
+    fail "attention: the other window did not become active"
 settled "$win"
 ! urgent || fail "attention: the window asks for it before the join has ended"
 release
