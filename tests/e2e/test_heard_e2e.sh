@@ -173,6 +173,9 @@ join_elsewhere() {
     E2E_DRAGGER=$!
     E2E_BACKGROUND+=("$E2E_DRAGGER")
     activate_window Ziehquelle
+    # Qt takes the loss of the focus a moment later, by a timer of its own: the program is asked.
+    wait_for '[[ "$("$(dirname "$at_listen")/at_active.py" Kettwerk)" == no ]]' 10 ||
+        fail "notice: the program still takes its window for the active one"
     slow_source_end "$dir/lang.004"
 }
 wait_for '[[ -s "$dir/notices.log" ]] || { xdotool windowactivate --sync "$win" key alt+l alt+k; sleep 0.2; false; }' 10 ||

@@ -225,7 +225,10 @@ wait_for '[[ -n "$(window_named Ziehquelle)" ]]' || fail "attention: no other wi
 other="$(window_named Ziehquelle)"
 wait_for '{ xdotool windowactivate "$other" 2>/dev/null; [[ "$(xdotool getactivewindow 2>/dev/null)" == "$other" ]]; }' 10 ||
     fail "attention: the other window did not become active"
-settled "$win"
+# Qt takes a window's loss of the focus a moment after it comes (a timer of its own, in case another of its
+# windows takes it), later than a round trip: the program is asked, as a screen reader asks it.
+wait_for '[[ "$("$(dirname "$at_rows")/at_active.py" Kettwerk)" == no ]]' 10 ||
+    fail "attention: the program still takes its window for the active one"
 ! urgent || fail "attention: the window asks for it before the join has ended"
 release
 wait_for urgent 20 || fail "attention: a join that ended behind another window did not ask for it"
