@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Prints "yes" when the main window of a running program is its active window as the program itself sees it, read
-# over the accessibility bus as a screen reader reads it, "no" when not, "none" when there is no such window.
+# over the accessibility bus as a screen reader reads it, "no" when not, "none" when there is no such window. The
+# main window is the program's frame (its boxes are alerts and dialogs).
 #   at_active.py APPLICATION
 import sys
 
@@ -14,10 +15,8 @@ def main():
         app = application(sys.argv[1])
         if app is None:
             return None
-        return pyatspi.findDescendant(app, lambda a: a is not None and a.name == "Dateien verkettieren"
-                                      and a.getRole() == pyatspi.ROLE_FRAME) or \
-            next((app.getChildAtIndex(i) for i in range(app.childCount)
-                  if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_FRAME), None)
+        return next((app.getChildAtIndex(i) for i in range(app.childCount)
+                     if app.getChildAtIndex(i).getRole() == pyatspi.ROLE_FRAME), None)
     found = read_until(frame, 5)
     if found is None:
         print("none")

@@ -13,8 +13,7 @@ fi
 export TMPDIR=/dev/shm
 source "$(dirname "$0")/e2e_lib.sh"
 app="$1"
-ping="$2"
-x11_ping="$ping"
+x11_ping="$2"
 x11_close="$3"
 drag_source="$4"
 artifacts="$5"
@@ -37,11 +36,11 @@ xdotool windowmove --sync "$source_win" 700 400
 slow_source "$E2E_WORK/lang.002" 1M
 fill "$win" "$targets/ziel" "$E2E_WORK/gross.001" "$E2E_WORK/lang.002" "$E2E_WORK/klein.003"
 xdotool key alt+k
-took="$("$ping" "$win" 1000)" || fail "no answer to a ping while 2 GiB are copied"
+took="$("$x11_ping" "$win" 1000)" || fail "no answer to a ping while 2 GiB are copied"
 echo "ping answered during the copy after $took ms"
 wait_for '[[ "$(title_of "$win")" == "Bearbeitet: $E2E_WORK/gross.001" ]]' 60 ||
     fail "caption is '$(title_of "$win")' while the slow source is read"
-took="$("$ping" "$win" 1000)" || fail "no answer to a ping while the slow source waits"
+took="$("$x11_ping" "$win" 1000)" || fail "no answer to a ping while the slow source waits"
 echo "ping answered while the slow source waits after $took ms"
 
 # Another window over the list and away again: what it uncovered is painted again within half a second.
